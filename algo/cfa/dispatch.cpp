@@ -1,0 +1,96 @@
+#include "algo/cfa/dispatch.h"
+
+#include "algo/cfa/bilinear.h"
+#include "algo/cfa/nearest.h"
+
+namespace zrq::cfa {
+namespace {
+
+// The drivers of one task for each data class, each for the plain, SSE4.2 and AVX2 tier.
+struct Drivers {
+  Driver For(const Request& request) const {
+    const DataClass dataClass = request.data.dataClass;
+    return (dataClass == DataClass::kU8    ? u8
+            : dataClass == DataClass::kU16 ? u16
+                                           : u16ToU8)[request.tier];
+  }
+
+  Tiered<Driver> u8, u16ToU8, u16;
+};
+
+struct Method {
+  Drivers threeSamples;
+  Drivers fourSamples;
+  Drivers secondGeometry;  // With three samples.
+};
+
+// clang-format off
+constexpr Method kNearest = {
+    .threeSamples = {
+        {ZrqCfaNearestBaseU8, ZrqCfaNearestSse42U8, ZrqCfaNearestAvx2U8},
+        {ZrqCfaNearestBaseU16ToU8, ZrqCfaNearestSse42U16ToU8, ZrqCfaNearestAvx2U16ToU8},
+        {ZrqCfaNearestU16, ZrqCfaNearestU16, ZrqCfaNearestU16}},
+    .fourSamples = {
+        {ZrqCfaNearestBaseU8x4, ZrqCfaNearestSse42U8x4, ZrqCfaNearestAvx2U8x4},
+        {ZrqCfaNearestBaseU16ToU8x4, ZrqCfaNearestSse42U16ToU8x4, ZrqCfaNearestAvx2U16ToU8x4},
+        {ZrqCfaNearestU16x4, ZrqCfaNearestU16x4, ZrqCfaNearestU16x4}},
+    .secondGeometry = {
+        {ZrqCfaNearestU8Pat45, ZrqCfaNearestSse42U8, ZrqCfaNearestAvx2U8},
+        {ZrqCfaNearestBaseU16ToU8, ZrqCfaNearestSse42U16ToU8, ZrqCfaNearestAvx2U16ToU8},
+        {ZrqCfaNearestU16, ZrqCfaNearestU16, ZrqCfaNearestU16}},
+};
+
+constexpr Method kBilinear = {
+    .threeSamples = {
+        {ZrqCfaBilinearBaseU8, ZrqCfaBilinearSimdU8Mt, ZrqCfaBilinearSimdU8Mt},
+        {ZrqCfaBilinearBaseU16ToU8, ZrqCfaBilinearSimdU16ToU8, ZrqCfaBilinearSimdU16ToU8},
+        {ZrqCfaBilinearU16, ZrqCfaBilinearU16, ZrqCfaBilinearU16}},
+    .fourSamples = {
+        {ZrqCfaBilinearBaseU8x4, ZrqCfaBilinearSimdU8x4Mt, ZrqCfaBilinearSimdU8x4Mt},
+        {ZrqCfaBilinearBaseU16ToU8x4, ZrqCfaBilinearSimdU16ToU8x4, ZrqCfaBilinearSimdU16ToU8x4},
+        {ZrqCfaBilinearU16x4, ZrqCfaBilinearU16x4, ZrqCfaBilinearU16x4}},
+};
+
+constexpr Method kHamiltonAdams = {};
+
+// The default method.
+constexpr Method kNh = {};
+
+// It has only three samples of 8 bits; nearest neighbour stands in for the other outputs.
+constexpr Method kAmaze = {
+    .threeSamples = {
+        {},
+        {},
+        kNearest.threeSamples.u16},
+    .fourSamples = kNearest.fourSamples,
+};
+
+// Its drivers take the number of samples and their order from the request.
+constexpr Drivers kDds = {};
+
+// One result on every tier.
+constexpr Drivers kHalfSize = {};
+// clang-format on
+
+const Method& DriversOf(ZRQCFA_METHOD method) {
+  switch (method) {
+    case kMethodNearest: return kNearest;
+    case kMethodBilinear: return kBilinear;
+    case kMethodHamiltonAdams: return kHamiltonAdams;
+    case kMethodAmaze: return kAmaze;
+    default: return kNh;
+  }
+}
+
+}  // namespace
+
+Driver FindDemosaicDriver(const Request& request) {
+  const Method& method = DriversOf(MethodOf(request.run.Method));
+  if (request.data.samples == 4) return method.fourSamples.For(request);
+  return (request.sites().IsBayer() ? method.threeSamples : method.secondGeometry).For(request);
+}
+
+Driver FindDdsDriver(const Request& request) { return kDds.For(request); }
+Driver FindHalfSizeDriver(const Request& request) { return kHalfSize.For(request); }
+
+}  // namespace zrq::cfa

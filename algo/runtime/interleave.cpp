@@ -1,0 +1,38 @@
+#include "algo/runtime/interleave.h"
+
+#include "algo/runtime/simd-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace zrq::HWY_NAMESPACE {
+
+template <class T>
+void ZrqPackedToPlanar(ConstPlane<T> packed, Planes<T> planes, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const T* pixels = packed.Row(y);
+    const std::array<T*, 3> rows = planes.From(y).data;
+    simd::CoverWithVectors<T>(0, width, [=](auto d, ptrdiff_t x) HWY_ATTR {
+      hn::Vec<decltype(d)> first, second, third;
+      hn::LoadInterleaved3(d, pixels + 3 * x, first, second, third);
+      hn::StoreU(first, d, rows[0] + x);
+      hn::StoreU(second, d, rows[1] + x);
+      hn::StoreU(third, d, rows[2] + x);
+    });
+  }
+}
+
+template void ZrqPackedToPlanar(ConstPlane<uint8_t>, Planes<uint8_t>, int, int);
+template void ZrqPackedToPlanar(ConstPlane<uint16_t>, Planes<uint16_t>, int, int);
+
+void ZrqPlanarToPacked(Planes<const uint8_t> planes, Plane<uint8_t> packed, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    const std::array<const uint8_t*, 3> rows = planes.From(y).data;
+    uint8_t* pixels = packed.Row(y);
+    simd::CoverWithVectors<uint8_t>(0, width, [=](auto d, ptrdiff_t x) HWY_ATTR {
+      hn::StoreInterleaved3(hn::LoadU(d, rows[0] + x), hn::LoadU(d, rows[1] + x),
+                            hn::LoadU(d, rows[2] + x), d, pixels + 3 * x);
+    });
+  }
+}
+
+}  // namespace zrq::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();

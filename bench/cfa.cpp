@@ -1,0 +1,35 @@
+#include <opencv2/imgproc.hpp>
+
+#include "bench/bench.h"
+
+namespace zrisp::bench {
+namespace {
+
+constexpr int32_t kToRgb8 = 0;
+constexpr int32_t kToRgb16 = 2;
+
+// OpenCV names a mosaic after its second row and column.
+Peer Demosaicing(const char* name, uint32_t pixelType, int code = cv::COLOR_BayerBG2RGB) {
+  return OpenCv(name, pixelType,
+                [=](const cv::Mat& in, cv::Mat& out) { cv::demosaicing(in, out, code); });
+}
+
+auto Cfa(int32_t method, uint32_t pixelType, int32_t output, int32_t filterType = 1) {
+  return ImageRequest(ZR_ISP_TYPE_CFA, pixelType,
+                      {{"Method", method}, {"DstPixelType", output}, {"FilterType", filterType}});
+}
+
+const Rows kRows = {
+    {"CFA nearest, 8 bits to RGB8", Cfa(0, ZR_PIXEL_BAYER_RG8, kToRgb8),
+     OpenCv("copy of RGB8", ZR_PIXEL_RGB8,
+            [](const cv::Mat& in, cv::Mat& out) { in.copyTo(out); })},
+    {"CFA bilinear, 8 bits to RGB8", Cfa(1, ZR_PIXEL_BAYER_RG8, kToRgb8),
+     Demosaicing("bilinear", ZR_PIXEL_BAYER_RG8)},
+    {"CFA bilinear, 12 bits to RGB8", Cfa(1, ZR_PIXEL_BAYER_RG12, kToRgb8),
+     Demosaicing("bilinear, 16 bits", ZR_PIXEL_BAYER_RG12)},
+    {"CFA bilinear, 12 bits to RGB16", Cfa(1, ZR_PIXEL_BAYER_RG12, kToRgb16),
+     Demosaicing("bilinear, 16 bits", ZR_PIXEL_BAYER_RG12)},
+};
+
+}  // namespace
+}  // namespace zrisp::bench

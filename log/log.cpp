@@ -1,0 +1,122 @@
+#include "log/log.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "log/logger.h"
+#include "os/system.h"
+
+namespace zrisp {
+
+Immortal<os::Lock> g_csLog;
+std::atomic<int> g_nLogLevel = 0;
+
+namespace {
+
+constexpr char kLibraryName[] = "ZrISPControl.dll";
+constexpr size_t kHeaderSize = 512;
+
+// All guarded by g_csLog. The logger is owned by the reference count, not by a static destructor.
+Logger* g_pLogger = nullptr;
+int g_nLogRefCount = 0;
+char g_szProcessName[260];
+uint32_t g_nProcessId = 0;
+
+// A host that exits right after a failed call, with its handle open, still gets that call's line.
+// The wait is bounded, because the child of a fork has the queue but not the writer.
+struct DrainAtExit {
+  ~DrainAtExit() {
+    constexpr int kLongestWaitMs = 200;
+    for (int waited = 0; waited < kLongestWaitMs && !Drained(); ++waited) os::SleepMs(1);
+  }
+
+  static bool Drained() {
+    const std::unique_lock lock(*g_csLog, std::try_to_lock);
+    return lock && !(g_pLogger && g_pLogger->HasQueuedLines());
+  }
+} g_drainAtExit;
+
+int ReadLogLevel() {
+  const std::string path =
+      std::string(os::kWindowsDirectory) + "/Temp/" + kLogFolderName + "/LogServer.ini";
+  const std::string text = os::GetProfileString(path, "Level", "LogDebugLevel");
+  const long level = std::strtol(text.c_str(), nullptr, 10);
+  return level >= 0 && level <= static_cast<int>(Verbosity::kDetail) ? static_cast<int>(level) : 0;
+}
+
+const char* LevelName(int level) {
+  return level == kLogError ? "Error" : level == kLogWarning ? "Warning" : "Info";
+}
+
+void FormatHeader(char* header, const char* srcFile, const char* devId, int level, int line) {
+  const os::LocalTime now = os::GetLocalTime();
+  const char* backslash = std::strrchr(srcFile, '\\');
+  std::snprintf(
+      header, kHeaderSize,
+      "%-7s %d-%02d-%02d %02d:%02d:%02d:%04d  DevID:%s  Source-Line:%s(%s-L%04d)  ProcessName:%s(%d)     Description:",
+      LevelName(level), now.year, now.month, now.day, now.hour, now.minute, now.second,
+      now.millisecond, devId, kLibraryName, backslash ? backslash + 1 : srcFile, line,
+      g_szProcessName, g_nProcessId);
+}
+
+}  // namespace
+
+ZR_ISP_STATUS LogInit(std::string_view root) try {
+  const std::lock_guard lock(*g_csLog);
+  const int level = g_nLogLevel != 0 ? g_nLogLevel.load() : ReadLogLevel();
+  if (!g_pLogger) {
+    os::GetProcessName(g_szProcessName, sizeof g_szProcessName);
+    g_nProcessId = os::GetProcessId();
+    auto logger = std::make_unique<Logger>();
+    if (const ZR_ISP_STATUS status = logger->LogStart(root)) return status;
+    g_pLogger = logger.release();
+  }
+  g_nLogLevel = level;
+  ++g_nLogRefCount;
+  return ZR_ISP_OK;
+} catch (const std::bad_alloc&) {
+  return ZR_ISP_E_RESOURCE;
+}
+
+void LogRelease() {
+  const std::lock_guard lock(*g_csLog);
+  if (g_nLogRefCount > 0 && --g_nLogRefCount > 0) return;
+  delete g_pLogger;
+  g_pLogger = nullptr;
+  g_nLogLevel = 0;
+}
+
+void LogSetLevelLimit(int limit) {
+  const std::lock_guard lock(*g_csLog);
+  if (g_pLogger) g_pLogger->SetLevelLimit(limit);
+}
+
+void LogWrite(const char* srcFile, const char* devId, int level, int line, const char* solution,
+              const char* format, ...) {
+  const std::lock_guard lock(*g_csLog);
+  if (!g_pLogger || !srcFile) return;
+
+  char text[LogSlot::kSize];
+  FormatHeader(text, srcFile, devId, level, line);
+  char ending[128];
+  std::snprintf(ending, sizeof ending, "     Solution:%s", solution);
+
+  // A long description gives way to the ending, which holds the line break.
+  const size_t headerLength = std::strlen(text);
+  const size_t endingLength = std::strlen(ending);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text + headerLength, sizeof text - headerLength - endingLength, format, arguments);
+  va_end(arguments);
+  const size_t length = std::strlen(text);
+  std::copy_n(ending, endingLength, text + length);
+  g_pLogger->LogEnqueue(level, {text, length + endingLength});
+}
+
+}  // namespace zrisp

@@ -1,0 +1,31 @@
+#include "src/HandleManager/ModuleFactory.h"
+
+#include <new>
+
+#include "src/ISPControl/CFA/ISP_CFA.h"
+#include "src/ISPControl/ZezedEvodizo/ZezedEvodizo.h"
+
+namespace zrisp {
+namespace {
+
+template <class Module>
+ZR_ISP_STATUS Construct(uint32_t enISPType, std::unique_ptr<CISP_Base>* module) {
+  module->reset(new (std::nothrow) Module(enISPType));
+  return *module ? ZR_ISP_OK : ZR_ISP_E_RESOURCE;
+}
+
+}  // namespace
+
+ZR_ISP_STATUS CreateModule(uint32_t enISPType, std::unique_ptr<CISP_Base>* module) {
+  switch (enISPType) {
+    case ZR_ISP_TYPE_CFA:
+    case ZR_ISP_TYPE_DDS: return Construct<CISP_CFA>(enISPType, module);
+
+    case ZR_ISP_TYPE_ROTATE:
+    case ZR_ISP_TYPE_FLIP: return Construct<CZezedEvodizo>(enISPType, module);
+
+    default: return ZR_ISP_E_NOT_SUPPORTED;
+  }
+}
+
+}  // namespace zrisp

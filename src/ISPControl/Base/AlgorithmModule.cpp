@@ -1,0 +1,36 @@
+#include "src/ISPControl/Base/AlgorithmModule.h"
+
+namespace zrisp {
+
+ZR_ISP_STATUS AlgorithmModule::InitInstance(const InitInfo& info, uint32_t nModuEnable) {
+  info_ = info;
+  nModuEnable_ = nModuEnable;
+  return CreateInstance(ThreadNum());
+}
+
+ZR_ISP_STATUS AlgorithmModule::StoreThreadNum(ParamRecord& record, const ParamRecord& updated,
+                                              const LogSource& log,
+                                              LogFormat<const char*, int32_t, ZR_ISP_STATUS> line) {
+  // Without an instance the same count is tried again: success always means the module can run.
+  const int32_t threads = IntegerOf(&updated);
+  if (threads == IntegerOf(&record) && instance_.handle()) return ZR_ISP_OK;
+  record = updated;
+  DestroyInstance();
+  const ZR_ISP_STATUS status = CreateInstance(threads);
+  log.Info(line, updated.szName, threads, status);
+  return status;
+}
+
+ZR_ISP_STATUS AlgorithmModule::ApplyParams(uint32_t withheldKey) {
+  for (const ParamRecord& record : records()) {
+    if (record.nAlgorithmIndex == 0 || record.nAlgorithmIndex == withheldKey) continue;
+    if (!record.HoldsInteger()) return ZR_ISP_E_NOT_SUPPORTED;
+    if (!instance_.handle()) return ZR_ISP_E_NOT_CREATED;
+    if (const ZR_ISP_STATUS status = SetAlgConfig({record.nAlgorithmIndex, IntegerOf(&record)})) {
+      return status;
+    }
+  }
+  return ZR_ISP_OK;
+}
+
+}  // namespace zrisp
