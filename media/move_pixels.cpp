@@ -38,14 +38,29 @@ struct Pixels {
   hn::Vec<D> channel[kChannels];
 };
 
+// Reverses as many whole pixels as a vector holds with one shuffle, and returns where it stopped.
+// With three channels a byte is left over: the load begins a byte early, and the store's last byte
+// is overwritten by what follows. Both stay inside the row as long as one more pixel is left.
 template <int kChannels, class D>
-HWY_INLINE void MirrorRun(D d, const uint8_t* source, uint8_t* destination, int x, int width) {
-  constexpr int kLanes = zrq::simd::kLanesOf<D>;
-  Pixels<kChannels, D> run;
-  run.Load(source, width - kLanes - x);
-  const auto backwards = hn::Sub(hn::Set(d, kLanes - 1), hn::Iota(d, 0));
-  for (auto& channel : run.channel) channel = hn::TableLookupBytes(channel, backwards);
-  run.Store(destination, x);
+HWY_INLINE ptrdiff_t MirrorVectors(D d, const uint8_t* source, uint8_t* destination,
+                                   ptrdiff_t bytes, const uint8_t* nextSource) {
+  constexpr int kBytes = zrq::simd::kLanesOf<D>;
+  constexpr int kStep = kBytes - kBytes % kChannels;
+  ptrdiff_t done = 0;
+  if constexpr (kBytes > 1) {
+    uint8_t order[kBytes] = {};
+    for (int i = 0; i < kStep; ++i) {
+      order[i] = static_cast<uint8_t>(kBytes - (i / kChannels + 1) * kChannels + i % kChannels);
+    }
+    const auto backwards = hn::LoadU(d, order);
+    for (; done + kBytes <= bytes; done += kStep) {
+      // The processor does not foresee rows that follow forwards but are each read backwards.
+      __builtin_prefetch(nextSource + done);
+      const auto pixels = hn::LoadU(d, source + bytes - done - kBytes);
+      hn::StoreU(hn::TableLookupBytes(pixels, backwards), d, destination + done);
+    }
+  }
+  return done;
 }
 
 // Interleaving the upper half of the rows with the lower half, log2(n) times, transposes n × n.
@@ -102,12 +117,15 @@ void TransposeTiles(D d, Plane<const uint8_t> source, Plane<uint8_t> destination
 
 template <int kChannels>
 void Mirror(Plane<const uint8_t> source, Plane<uint8_t> destination, int width, int height) {
+  const ptrdiff_t bytes = ptrdiff_t{width} * kChannels;
   for (int y = 0; y < height; ++y) {
     const uint8_t* from = source.Row(y);
     uint8_t* to = destination.Row(y);
-    int x = 0;
-    for (; x <= width - kBlock; x += kBlock) MirrorRun<kChannels>(Bytes(), from, to, x, width);
-    for (; x < width; ++x) MirrorRun<kChannels>(OneByte(), from, to, x, width);
+    ptrdiff_t i =
+        MirrorVectors<kChannels>(Bytes(), from, to, bytes, source.Row(std::min(y + 1, height - 1)));
+    for (; i < bytes; i += kChannels) {
+      std::copy_n(from + bytes - kChannels - i, kChannels, to + i);
+    }
   }
 }
 

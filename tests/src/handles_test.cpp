@@ -1,0 +1,71 @@
+// The life of handles, on one thread and on many.
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "tests/support/handle.h"
+
+namespace zrisp::test {
+namespace {
+
+constexpr InitInfo kInfo{8, 8};
+
+TEST(Handles, AreRefusedUnlessOpen) {
+  void* stale = nullptr;
+  ASSERT_EQ(ZR_ISP_CreateHandle(&stale, nullptr, ZR_ISP_TYPE_FLIP, &kInfo), ZR_ISP_OK);
+  ASSERT_EQ(ZR_ISP_DestroyHandle(stale), ZR_ISP_OK);
+  ImageProcParam block{};
+  for (void* handle : {stale, static_cast<void*>(&block), static_cast<void*>(nullptr)}) {
+    EXPECT_EQ(ZR_ISP_GetValue(handle, "Version", &block, sizeof block), ZR_ISP_E_HANDLE);
+    EXPECT_EQ(ZR_ISP_SetValue(handle, "FlipType", &block, sizeof block), ZR_ISP_E_HANDLE);
+    EXPECT_EQ(ZR_ISP_Process(handle, ZR_ISP_PRC_IMAGE, &block, sizeof block), ZR_ISP_E_HANDLE);
+    EXPECT_EQ(ZR_ISP_DestroyHandle(handle), ZR_ISP_E_HANDLE);
+  }
+}
+
+TEST(Handles, AreNotCreatedFromBadArguments) {
+  void* handle = nullptr;
+  EXPECT_EQ(ZR_ISP_CreateHandle(nullptr, "", ZR_ISP_TYPE_FLIP, &kInfo), ZR_ISP_E_PARAMETER);
+  EXPECT_EQ(ZR_ISP_CreateHandle(&handle, "", ZR_ISP_TYPE_FLIP, nullptr), ZR_ISP_E_PARAMETER);
+  EXPECT_EQ(ZR_ISP_CreateHandle(&handle, "", 0x20013, &kInfo), ZR_ISP_E_NOT_SUPPORTED);
+  EXPECT_EQ(ZR_ISP_CreateHandle(&handle, nullptr, ZR_ISP_TYPE_PIPELINE, &kInfo),
+            ZR_ISP_E_PARAMETER);
+  EXPECT_EQ(handle, nullptr);
+}
+
+TEST(Handles, RefuseMissingAndShortBlocks) {
+  const Handle handle(ZR_ISP_TYPE_FLIP, 8, 8);
+  const GuardedBytes tooShort(sizeof(ImageProcParam) - 8);
+  EXPECT_EQ(ZR_ISP_Process(handle.get(), ZR_ISP_PRC_IMAGE, nullptr, 88), ZR_ISP_E_PARAMETER);
+  EXPECT_EQ(ZR_ISP_Process(handle.get(), ZR_ISP_PRC_IMAGE, tooShort.data(), tooShort.size()),
+            ZR_ISP_E_PARAMETER);
+}
+
+TEST(Handles, CanBeDestroyedWhileOtherThreadsUseThem) {
+  const Picture source = Picture::Noise(ZR_PIXEL_MONO8, 8, 8);
+  std::atomic<void*> shared = nullptr;
+  std::vector<std::jthread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&] {
+      const Picture destination(ZR_PIXEL_MONO8, 8, 8);
+      for (int round = 0; round < 100; ++round) {
+        ImageProcParam request = ImageRequest(source, destination);
+        const ZR_ISP_STATUS status =
+            ZR_ISP_Process(shared, ZR_ISP_PRC_IMAGE, &request, sizeof request);
+        // A new handle may have got the old one's address, and not be ready yet.
+        EXPECT_TRUE(status == ZR_ISP_OK || status == ZR_ISP_E_HANDLE ||
+                    status == ZR_ISP_E_NOT_CREATED)
+            << status;
+        void* fresh = nullptr;
+        ASSERT_EQ(ZR_ISP_CreateHandle(&fresh, nullptr, ZR_ISP_TYPE_FLIP, &kInfo), ZR_ISP_OK);
+        ZR_ISP_DestroyHandle(shared.exchange(fresh));
+      }
+    });
+  }
+  threads.clear();
+  EXPECT_EQ(ZR_ISP_DestroyHandle(shared), ZR_ISP_OK);
+}
+
+}  // namespace
+}  // namespace zrisp::test
