@@ -73,4 +73,10 @@ std::function<Job(int)> ImageRequest(uint32_t ispType, uint32_t pixelType,
 Peer OpenCv(std::string name, uint32_t pixelType,
             std::function<void(const cv::Mat&, cv::Mat&)> operation);
 
+// The least that a request can cost which writes a colour frame.
+inline Peer CopyOfRgb8() {
+  return OpenCv("copy of RGB8", ZR_PIXEL_RGB8,
+                [](const cv::Mat& in, cv::Mat& out) { in.copyTo(out); });
+}
+
 }  // namespace zrisp::bench

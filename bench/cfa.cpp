@@ -20,9 +20,7 @@ auto Cfa(int32_t method, uint32_t pixelType, int32_t output, int32_t filterType 
 }
 
 const Rows kRows = {
-    {"CFA nearest, 8 bits to RGB8", Cfa(0, ZR_PIXEL_BAYER_RG8, kToRgb8),
-     OpenCv("copy of RGB8", ZR_PIXEL_RGB8,
-            [](const cv::Mat& in, cv::Mat& out) { in.copyTo(out); })},
+    {"CFA nearest, 8 bits to RGB8", Cfa(0, ZR_PIXEL_BAYER_RG8, kToRgb8), CopyOfRgb8()},
     {"CFA bilinear, 8 bits to RGB8", Cfa(1, ZR_PIXEL_BAYER_RG8, kToRgb8),
      Demosaicing("bilinear", ZR_PIXEL_BAYER_RG8)},
     {"CFA bilinear, 12 bits to RGB8", Cfa(1, ZR_PIXEL_BAYER_RG12, kToRgb8),

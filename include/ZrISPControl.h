@@ -239,6 +239,21 @@ typedef struct ParamValueFloatArray {
 
 /* ---- Lens-shading calibration ---------------------------------------------------------------- */
 
+/* The block of ZR_ISP_PRC_LSC_CALIB. */
+typedef struct LscCalibParam {
+  uint32_t nWidth; /* in: the size of an image of a flat, evenly lit scene */
+  uint32_t nHeight;
+  uint32_t enSrcPixelType; /* in: a mono or Bayer PixelType */
+  const void* pSrcBuf;     /* in */
+  uint32_t nSrcBufLen;     /* in: bytes at pSrcBuf */
+  uint16_t* pCalibBuf;     /* in: receives a gain for each pixel; saved as it is, the gain map */
+  uint32_t nCalibBufSize;  /* in: bytes of room at pCalibBuf */
+  uint32_t nCalibBufLen;   /* out: bytes written */
+  uint32_t nSecNumW;       /* in: about how many sections are measured across */
+  uint32_t nSecNumH;       /* in: and down */
+  uint32_t nReserved[8];
+} LscCalibParam;
+
 /* ---- Functions ------------------------------------------------------------------------------- */
 
 /* The library's version, a byte for each field: 0x02000001 is 2.0.0.1. */

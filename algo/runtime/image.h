@@ -98,6 +98,17 @@ struct ZRQ_IMAGE {
   void* planeAlt[4];  // Equal to `plane`.
 };
 
+// A rectangle of pixels.
+struct Region {
+  // Whether it is not empty and nowhere outside the image.
+  constexpr bool LiesIn(const ZRQ_IMAGE& image) const {
+    return x >= 0 && y >= 0 && width > 0 && height > 0 && int64_t{x} + width <= image.width &&
+           int64_t{y} + height <= image.height;
+  }
+
+  int32_t x, y, width, height;
+};
+
 // Whether format, size, steps and plane pointers fit together, checked in that order.
 ZRQ_STATUS ZrqCheckImage(const ZRQ_IMAGE* image);
 

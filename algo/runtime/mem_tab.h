@@ -56,6 +56,13 @@ class Carver {
     return reinterpret_cast<T*>(region);
   }
 
+  // Room for one T in a region of a stated size.
+  template <class T, uint32_t kBytes>
+  T* TakeBytes() {
+    static_assert(sizeof(T) <= kBytes);
+    return reinterpret_cast<T*>(Take<std::byte>(kBytes));
+  }
+
   uint64_t used() const { return used_; }
 
  private:

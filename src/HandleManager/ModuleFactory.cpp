@@ -3,6 +3,8 @@
 #include <new>
 
 #include "src/ISPControl/CFA/ISP_CFA.h"
+#include "src/ISPControl/LSC/ISP_LSC.h"
+#include "src/ISPControl/SuperBinning/ISP_SuperBinning.h"
 #include "src/ISPControl/ZezedEvodizo/ZezedEvodizo.h"
 
 namespace zrisp {
@@ -23,6 +25,11 @@ ZR_ISP_STATUS CreateModule(uint32_t enISPType, std::unique_ptr<CISP_Base>* modul
 
     case ZR_ISP_TYPE_ROTATE:
     case ZR_ISP_TYPE_FLIP: return Construct<CZezedEvodizo>(enISPType, module);
+
+    case ZR_ISP_TYPE_LSC_CALIB:
+    case ZR_ISP_TYPE_LSC: return Construct<CISP_LSC>(enISPType, module);
+
+    case ZR_ISP_TYPE_SUPER_BINNING: return Construct<CISP_SuperBinning>(enISPType, module);
 
     default: return ZR_ISP_E_NOT_SUPPORTED;
   }
