@@ -27,6 +27,14 @@ const Rows kRows = {
      Demosaicing("bilinear, 16 bits", ZR_PIXEL_BAYER_RG12)},
     {"CFA bilinear, 12 bits to RGB16", Cfa(1, ZR_PIXEL_BAYER_RG12, kToRgb16),
      Demosaicing("bilinear, 16 bits", ZR_PIXEL_BAYER_RG12)},
+    {"CFA_NH, 8 bits to RGB8", Cfa(3, ZR_PIXEL_BAYER_RG8, kToRgb8),
+     Demosaicing("VNG", ZR_PIXEL_BAYER_RG8, cv::COLOR_BayerBG2RGB_VNG)},
+    {"CFA_NH, 8 bits to RGB8, FilterType 0", Cfa(3, ZR_PIXEL_BAYER_RG8, kToRgb8, 0),
+     Demosaicing("VNG", ZR_PIXEL_BAYER_RG8, cv::COLOR_BayerBG2RGB_VNG)},
+    {"CFA_NH, 12 bits to RGB8", Cfa(3, ZR_PIXEL_BAYER_RG12, kToRgb8),
+     Demosaicing("edge-aware, 16 bits", ZR_PIXEL_BAYER_RG12, cv::COLOR_BayerBG2RGB_EA)},
+    {"CFA_NH, 12 bits to RGB16", Cfa(3, ZR_PIXEL_BAYER_RG12, kToRgb16),
+     Demosaicing("edge-aware, 16 bits", ZR_PIXEL_BAYER_RG12, cv::COLOR_BayerBG2RGB_EA)},
 };
 
 }  // namespace

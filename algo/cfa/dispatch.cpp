@@ -2,6 +2,7 @@
 
 #include "algo/cfa/bilinear.h"
 #include "algo/cfa/nearest.h"
+#include "algo/cfa/nh/nh.h"
 
 namespace zrq::cfa {
 namespace {
@@ -53,8 +54,21 @@ constexpr Method kBilinear = {
 
 constexpr Method kHamiltonAdams = {};
 
-// The default method.
-constexpr Method kNh = {};
+// The default method. In the second geometry, AVX2 gives the pixels of SSE4.2.
+constexpr Method kNh = {
+    .threeSamples = {
+        {ZrqCfaNhBaseU8, ZrqCfaNhSse42U8Mt, ZrqCfaNhAvx2U8Mt},
+        {ZrqCfaNhBaseU16ToU8, ZrqCfaNhSse42U16ToU8Mt, ZrqCfaNhAvx2U16ToU8Mt},
+        {ZrqCfaNhBaseU16, ZrqCfaNhSse42U16Mt, ZrqCfaNhAvx2U16Mt}},
+    .fourSamples = {
+        {ZrqCfaNhBaseU8x4, ZrqCfaNhSse42U8x4Mt, ZrqCfaNhAvx2U8x4Mt},
+        {ZrqCfaNhBaseU16ToU8x4, ZrqCfaNhSse42U16ToU8x4Mt, ZrqCfaNhAvx2U16ToU8x4Mt},
+        {ZrqCfaNhBaseU16x4, ZrqCfaNhSse42U16x4Mt, ZrqCfaNhAvx2U16x4Mt}},
+    .secondGeometry = {
+        {ZrqCfaNhBaseU8Pat47, ZrqCfaNhSse42U8Pat47, ZrqCfaNhSse42U8Pat47},
+        {ZrqCfaNhBaseU16ToU8Pat47, ZrqCfaNhSse42U16ToU8Pat47, ZrqCfaNhSse42U16ToU8Pat47},
+        {ZrqCfaNhBaseU16Pat47, ZrqCfaNhSse42U16Pat47, ZrqCfaNhSse42U16Pat47}},
+};
 
 // It has only three samples of 8 bits; nearest neighbour stands in for the other outputs.
 constexpr Method kAmaze = {

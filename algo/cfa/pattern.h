@@ -16,9 +16,9 @@ struct Site {
 // Green has the other two sites.
 struct Sites {
   constexpr bool IsBayer() const { return red.row != blue.row; }
-
-  // The rest is for Bayer mosaics, where each row has green and one other colour.
   constexpr bool IsRedRow(int y) const { return (y & 1) == red.row; }
+
+  // For Bayer mosaics, where each row has green and one other colour.
   constexpr int ColorColumn(int y) const { return IsRedRow(y) ? red.column : blue.column; }
   constexpr int GreenColumn(int y) const { return 1 - ColorColumn(y); }
 
