@@ -1,6 +1,7 @@
 #include "algo/cfa/dispatch.h"
 
 #include "algo/cfa/bilinear.h"
+#include "algo/cfa/hamilton_adams/hamilton_adams.h"
 #include "algo/cfa/nearest.h"
 #include "algo/cfa/nh/nh.h"
 
@@ -52,7 +53,20 @@ constexpr Method kBilinear = {
         {ZrqCfaBilinearU16x4, ZrqCfaBilinearU16x4, ZrqCfaBilinearU16x4}},
 };
 
-constexpr Method kHamiltonAdams = {};
+constexpr Method kHamiltonAdams = {
+    .threeSamples = {
+        {ZrqCfaHBaseU8, ZrqCfaHSse42U8, ZrqCfaHAvx2U8Mt},
+        {ZrqCfaHBaseU16ToU8, ZrqCfaHSse42U16ToU8, ZrqCfaHAvx2U16ToU8Mt},
+        {ZrqCfaHU16, ZrqCfaHU16, ZrqCfaHU16}},
+    .fourSamples = {
+        {ZrqCfaHBaseU8x4, ZrqCfaHSse42U8x4, ZrqCfaHAvx2U8x4Mt},
+        {ZrqCfaHBaseU16ToU8x4, ZrqCfaHSse42U16ToU8x4, ZrqCfaHAvx2U16ToU8x4Mt},
+        {ZrqCfaHU16x4, ZrqCfaHU16x4, ZrqCfaHU16x4}},
+    .secondGeometry = {
+        {ZrqCfaHBaseU8Pat47, ZrqCfaHSse42U8Pat47Mt, ZrqCfaHAvx2U8Pat47Mt},
+        {ZrqCfaHBaseU16ToU8Pat47, ZrqCfaHSse42U16ToU8Pat47Mt, ZrqCfaHAvx2U16ToU8Pat47Mt},
+        {ZrqCfaHBaseU16Pat47, ZrqCfaHSse42U16Pat47Mt, ZrqCfaHSse42U16Pat47Mt}},
+};
 
 // The default method. In the second geometry, AVX2 gives the pixels of SSE4.2.
 constexpr Method kNh = {

@@ -1,17 +1,19 @@
 // What the green and the chroma step have in common: an estimate from each of two opposite sides,
-// blended by their gradients, and the choice between two directions.
+// blended by their gradients.
 
 #pragma once
 
 #include <type_traits>
 
+#include "algo/cfa/lanes-inl.h"
 #include "algo/cfa/nh/divide-inl.h"
-#include "algo/cfa/nh/lanes-inl.h"
 #include "algo/cfa/nh/policy.h"
 #include "algo/cfa/nh/weights.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace zrq::cfa::nh::HWY_NAMESPACE {
+
+using namespace cfa::HWY_NAMESPACE;
 
 // The ways to blend, as types by which a step is instantiated.
 struct ByTable {};
@@ -82,20 +84,6 @@ HWY_INLINE V Unevenness(V a, V centre, V b) {
   const V toA = centre - a;
   const V toB = centre - b;
   return hn::Abs(toA) + hn::Abs(toB) + hn::Abs(toA + toB);
-}
-
-template <class V>
-struct Direction {
-  V estimate;
-  V gradient;
-};
-
-// The estimate of the smaller gradient, or on a tie the floored mean of both.
-template <class V>
-HWY_INLINE V Smoother(Direction<V> a, Direction<V> b) {
-  const V mean = hn::ShiftRight<1>(a.estimate + b.estimate);
-  return hn::IfThenElse(a.gradient < b.gradient, a.estimate,
-                        hn::IfThenElse(b.gradient < a.gradient, b.estimate, mean));
 }
 
 }  // namespace zrq::cfa::nh::HWY_NAMESPACE

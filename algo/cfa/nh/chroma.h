@@ -5,8 +5,8 @@
 #pragma once
 
 #include "algo/cfa/nh/policy.h"
-#include "algo/cfa/nh/rows.h"
 #include "algo/cfa/pattern.h"
+#include "algo/cfa/rows.h"
 #include "algo/runtime/tier.h"
 
 namespace zrq::cfa::nh {

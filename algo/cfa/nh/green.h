@@ -4,7 +4,7 @@
 #pragma once
 
 #include "algo/cfa/nh/policy.h"
-#include "algo/cfa/nh/rows.h"
+#include "algo/cfa/rows.h"
 #include "algo/runtime/tier.h"
 
 namespace zrq::cfa::nh {

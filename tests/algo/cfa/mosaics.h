@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "algo/cfa/cfa.h"
 #include "src/Tools/PixelFormat.h"
@@ -79,6 +81,48 @@ inline constexpr Conversion kConversions[] = {
     {ZR_PIXEL_BAYER_GR16, 0}, {ZR_PIXEL_BAYER_RG12, 1}, {ZR_PIXEL_BAYER_GB16, 5},
     {ZR_PIXEL_BAYER_GR12, 2}, {ZR_PIXEL_BAYER_RG16, 6}, {ZR_PIXEL_BAYER_BG10, 3},
     {ZR_PIXEL_BAYER_GB12, 7},
+};
+
+// Patches of noise over the full range, of only black and white, and of faint noise, in which
+// gradients tie. White is a full word, and so above the depth of most sources.
+inline Picture PatchyMosaic(uint32_t pixelType, int bits, int width, int height) {
+  const int max = (1 << bits) - 1;
+  const Picture noise = Picture::Noise(pixelType, width, height, max);
+  return Picture::Of(pixelType, width, height, [&](int x, int y, int) {
+    const int value = noise(x, y);
+    switch ((x / 7 + y / 5 + width) % 4) {
+      case 0: return value % 2 * (bits == 8 ? UINT8_MAX : UINT16_MAX);
+      case 1: return value / 16 + (x % 2) * max * 7 / 8;
+      default: return value;
+    }
+  });
+}
+
+// Samples with a border of 2.
+class Padded {
+ public:
+  static constexpr int kBorder = 2;
+
+  // sample(x, y) is asked for the border too.
+  template <class Function>
+  Padded(int width, int height, const Function& sample) : step_(width + 2 * kBorder) {
+    for (int y = -kBorder; y < height + kBorder; ++y) {
+      for (int x = -kBorder; x < width + kBorder; ++x) samples_.push_back(sample(x, y));
+    }
+  }
+
+  template <class Function>
+  static Padded Mirroring(int width, int height, const Function& sample) {
+    const auto mirror = [](int i, int size) { return i < size ? std::abs(i) : 2 * size - 2 - i; };
+    return {width, height,
+            [&](int x, int y) { return sample(mirror(x, width), mirror(y, height)); }};
+  }
+
+  int operator()(int x, int y) const { return samples_.at((y + kBorder) * step_ + x + kBorder); }
+
+ private:
+  int step_;
+  std::vector<int> samples_;
 };
 
 // What nearest neighbour and the border fill give a pixel.

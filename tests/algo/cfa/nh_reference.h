@@ -7,38 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "tests/algo/cfa/mosaics.h"
 
 namespace zrisp::test {
-
-// Samples with a border of 2.
-class Padded {
- public:
-  static constexpr int kBorder = 2;
-
-  // sample(x, y) is asked for the border too.
-  template <class Function>
-  Padded(int width, int height, const Function& sample) : step_(width + 2 * kBorder) {
-    for (int y = -kBorder; y < height + kBorder; ++y) {
-      for (int x = -kBorder; x < width + kBorder; ++x) samples_.push_back(sample(x, y));
-    }
-  }
-
-  template <class Function>
-  static Padded Mirroring(int width, int height, const Function& sample) {
-    const auto mirror = [](int i, int size) { return i < size ? std::abs(i) : 2 * size - 2 - i; };
-    return {width, height,
-            [&](int x, int y) { return sample(mirror(x, width), mirror(y, height)); }};
-  }
-
-  int operator()(int x, int y) const { return samples_.at((y + kBorder) * step_ + x + kBorder); }
-
- private:
-  int step_;
-  std::vector<int> samples_;
-};
 
 struct NhReference {
   static NhReference For(zrq::Tier tier, int width, int bits) {

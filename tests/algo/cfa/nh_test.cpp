@@ -16,28 +16,13 @@ constexpr std::pair<int, int> kSizes[] = {{4, 4},  {5, 7},  {12, 5}, {13, 6},  {
                                           {44, 5}, {45, 4}, {60, 6}, {61, 27}, {93, 8}};
 constexpr int kMaxWidth = 93, kMaxHeight = 27;
 
-// Patches of noise over the full range, of only black and white, and of faint noise, in which
-// gradients tie. White is a full word, and so above the depth of most sources.
-Picture Mosaic(uint32_t pixelType, int bits, int width, int height) {
-  const int max = (1 << bits) - 1;
-  const Picture noise = Picture::Noise(pixelType, width, height, max);
-  return Picture::Of(pixelType, width, height, [&](int x, int y, int) {
-    const int value = noise(x, y);
-    switch ((x / 7 + y / 5 + width) % 4) {
-      case 0: return value % 2 * (bits == 8 ? UINT8_MAX : UINT16_MAX);
-      case 1: return value / 16 + (x % 2) * max * 7 / 8;
-      default: return value;
-    }
-  });
-}
-
 TEST(Nh, FollowsItsDefinition) {
   const Handle handle(ZR_ISP_TYPE_CFA, kMaxWidth, kMaxHeight);
   ForEachTierAndThreadCount(handle, [&](Tier tier) {
     for (const Conversion& to : kConversions) {
       handle.Set("DstPixelType", to.output);
       for (const auto& [width, height] : kSizes) {
-        const Picture mosaic = Mosaic(to.sourceType, to.bits(), width, height);
+        const Picture mosaic = PatchyMosaic(to.sourceType, to.bits(), width, height);
         for (const int filter : {0, 1}) {
           handle.Set("FilterType", filter);
           const auto colors =
@@ -70,7 +55,7 @@ TEST(Nh, ServesFourteenBitsAndTheSecondGeometry) {
         for (const auto& [width, height] : kSizes) {
           const bool smooth = (width + pattern) % 2;
           library.Set(kKeyFilterType, smooth);
-          const Picture mosaic = Mosaic(to.sourceType, bits, width, height);
+          const Picture mosaic = PatchyMosaic(to.sourceType, bits, width, height);
           const auto colors = NhReference::For(policy, width, bits)
                                   .Demosaic(mosaic, kPatternCells[pattern], smooth);
           Picture output(to.outputType(), width, height);
@@ -155,7 +140,7 @@ TEST(Nh, TakesSamplesAboveTheirDepthAsWhite) {
 TEST(Nh, AnswersToThreeMethodsInPlaceWithMoreThreadsThanRows) {
   const Conversion to{ZR_PIXEL_BAYER_BG12, 2};
   for (const int width : {4, 3000}) {
-    const Picture mosaic = Mosaic(to.sourceType, 12, width, 4);
+    const Picture mosaic = PatchyMosaic(to.sourceType, 12, width, 4);
     const auto colors =
         NhReference::For(zrq::CurrentTier(), width, 12).Demosaic(mosaic, to.cell(), true);
     const Handle handle(ZR_ISP_TYPE_CFA, width, 4);

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "algo/cfa/nh/rows.h"
+#include "algo/cfa/rows.h"
 #include "algo/runtime/simd-inl.h"
 
 HWY_BEFORE_NAMESPACE();
-namespace zrq::cfa::nh::HWY_NAMESPACE {
+namespace zrq::cfa::HWY_NAMESPACE {
 
 inline constexpr bool kOneLane = simd::kTier == Tier::kPlain;
 
@@ -52,9 +52,14 @@ struct Lanes {
 
   HWY_INLINE int bits() const { return sizeof(T) == 1 ? 8 : depth; }
 
-  HWY_INLINE V Clamp(V v) const {
-    return hn::Min(hn::Max(v, hn::Zero(D())), hn::Set(D(), static_cast<Lane>((1 << bits()) - 1)));
+  static HWY_INLINE V NotNegative(V v) { return hn::Max(v, hn::Zero(D())); }
+
+  // To the largest sample of the depth.
+  HWY_INLINE V Limit(V v) const {
+    return hn::Min(v, hn::Set(D(), static_cast<Lane>((1 << bits()) - 1)));
   }
+
+  HWY_INLINE V Clamp(V v) const { return Limit(NotNegative(v)); }
 
   // v >> shift for 8-bit samples, and as much further as they are deeper.
   HWY_INLINE V Reduce(V v, int shift) const { return hn::ShiftRightSame(v, shift + bits() - 8); }
@@ -76,5 +81,19 @@ struct Around {
   ptrdiff_t x;
 };
 
-}  // namespace zrq::cfa::nh::HWY_NAMESPACE
+template <class V>
+struct Direction {
+  V estimate;
+  V gradient;
+};
+
+// The estimate of the smaller gradient, or on a tie the floored mean of both.
+template <class V>
+HWY_INLINE V Smoother(Direction<V> a, Direction<V> b) {
+  const V mean = hn::ShiftRight<1>(a.estimate + b.estimate);
+  return hn::IfThenElse(a.gradient < b.gradient, a.estimate,
+                        hn::IfThenElse(b.gradient < a.gradient, b.estimate, mean));
+}
+
+}  // namespace zrq::cfa::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();

@@ -12,9 +12,17 @@
 
 #include "algo/runtime/mem_tab.h"
 
-namespace zrq::cfa::nh {
+namespace zrq::cfa {
 
 inline constexpr int kRowSlack = 64;
+
+// One row of the picture, at the source's depth.
+template <class T>
+struct ColorRows {
+  T* red;
+  T* green;
+  T* blue;
+};
 
 // A row with the kRadius rows above and below it.
 template <class T, int kRadius>
@@ -51,4 +59,4 @@ class RowRing {
   T* data_;
 };
 
-}  // namespace zrq::cfa::nh
+}  // namespace zrq::cfa
