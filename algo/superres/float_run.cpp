@@ -32,7 +32,7 @@ class Strip {
   void ResampleRow(Plane<const T> window, const Weights& rowWeights, T* row) {
     Gather(window);
     T* pixels = row + ptrdiff_t{first_} * Pixel::kChannels;
-    simd::CoverWithVectors<float>(0, count_, [=, this](auto df, int i) HWY_ATTR {
+    simd::CoverWithVectors<float>(0, count_, [&](auto df, int i) HWY_ATTR {
       const hn::Rebind<T, decltype(df)> d;
       if constexpr (Pixel::kChannels == 1) {
         hn::StoreU(Sum<0>(df, rowWeights, i), d, pixels + i);
