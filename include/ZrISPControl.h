@@ -237,6 +237,17 @@ typedef struct ParamValueFloatArray {
 
 /* ---- Tone tables ----------------------------------------------------------------------------- */
 
+/* The block of ZR_ISP_PRC_LUT_GEN. */
+typedef struct LutGenParam {
+  float Gamma;          /* in: the curve's exponent, at least FLT_EPSILON */
+  float Contrast;       /* in: -1 to 1, for a slope of 1 to 89 degrees */
+  float Lum;            /* in: -1 (black) to 1 (white) */
+  uint32_t enPixelType; /* in: a PixelType, whose bit depth the table is for */
+  void* pLutBuf;        /* in: receives the table */
+  uint32_t nLutBufSize; /* in: bytes of room at pLutBuf */
+  uint32_t nLutLen;     /* out: bytes written, or needed if pLutBuf is too small */
+} LutGenParam;
+
 /* ---- Lens-shading calibration ---------------------------------------------------------------- */
 
 /* The block of ZR_ISP_PRC_LSC_CALIB. */

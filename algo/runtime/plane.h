@@ -56,5 +56,13 @@ void ZrqCopyRows(ConstPlane<T> source, Plane<T> destination, int width, int rows
 
 inline constexpr auto ZrqCopyRowsU8 = &ZrqCopyRows<uint8_t>;
 inline constexpr auto ZrqCopyRowsU16 = &ZrqCopyRows<uint16_t>;
+// The C library already copies with the widest moves that the processor has.
+inline constexpr auto ZrqCopyPlane8 = ZrqCopyRowsU8;
+
+// The width counts pixels of three bytes.
+inline void ZrqCopyPlaneRgb8(Plane<const uint8_t> source, Plane<uint8_t> destination, int width,
+                             int rows) {
+  ZrqCopyPlane8(source, destination, 3 * width, rows);
+}
 
 }  // namespace zrq

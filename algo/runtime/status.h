@@ -31,6 +31,7 @@ inline constexpr ZRQ_STATUS kErrNullPointer = 0x10000014;
 inline constexpr ZRQ_STATUS kErrMemLimit = 0x10000015;
 inline constexpr ZRQ_STATUS kErrInvalidValue = 0x10000019;
 inline constexpr ZRQ_STATUS kErrWorkImageSize = 0x1000001A;
+inline constexpr ZRQ_STATUS kErrWorkImageStep = 0x1000001B;
 inline constexpr ZRQ_STATUS kErrAffinity = 0x1000002C;
 
 }  // namespace zrq

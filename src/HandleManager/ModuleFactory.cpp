@@ -3,6 +3,7 @@
 #include <new>
 
 #include "src/ISPControl/CFA/ISP_CFA.h"
+#include "src/ISPControl/Enhance/ISP_Enhance.h"
 #include "src/ISPControl/LSC/ISP_LSC.h"
 #include "src/ISPControl/SuperBinning/ISP_SuperBinning.h"
 #include "src/ISPControl/ZezedEvodizo/ZezedEvodizo.h"
@@ -22,6 +23,12 @@ ZR_ISP_STATUS CreateModule(uint32_t enISPType, std::unique_ptr<CISP_Base>* modul
   switch (enISPType) {
     case ZR_ISP_TYPE_CFA:
     case ZR_ISP_TYPE_DDS: return Construct<CISP_CFA>(enISPType, module);
+
+    case ZR_ISP_TYPE_SHARPEN:
+    case ZR_ISP_TYPE_CONTRAST:
+    case ZR_ISP_TYPE_LUT:
+    case ZR_ISP_TYPE_LUT_GEN:
+    case ZR_ISP_TYPE_LCE: return Construct<CISP_Enhance>(enISPType, module);
 
     case ZR_ISP_TYPE_ROTATE:
     case ZR_ISP_TYPE_FLIP: return Construct<CZezedEvodizo>(enISPType, module);

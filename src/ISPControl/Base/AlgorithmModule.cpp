@@ -33,4 +33,12 @@ ZR_ISP_STATUS AlgorithmModule::ApplyParams(uint32_t withheldKey) {
   return ZR_ISP_OK;
 }
 
+zrq::Region AlgorithmModule::RegionOf(const zrq::ZRQ_IMAGE& image, zrq::Region fallback) const {
+  const ParamRecord* record = FindRecord("ROIRect");
+  if (!record) return fallback;
+  const int32_t* values = record->value.integers.Values;
+  if (values[2] == 0 || values[3] == 0) return {0, 0, image.width, image.height};
+  return {values[0], values[1], values[2], values[3]};
+}
+
 }  // namespace zrisp

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "algo/runtime/config.h"
+#include "algo/runtime/image.h"
 #include "src/ISPControl/Base/AlgorithmInstance.h"
 #include "src/ISPControl/Base/ISP_Base.h"
 
@@ -34,6 +35,10 @@ class AlgorithmModule : public CISP_Base {
   // Sends every record with an algorithm key, in order, up to the first failure. A key on which
   // the sizes of the buffers depend is the module's alone to send, and is named as `withheldKey`.
   ZR_ISP_STATUS ApplyParams(uint32_t withheldKey = 0);
+
+  // The values of "ROIRect", where a side of 0 means the whole image. Without that parameter it is
+  // the fallback; every library refuses an empty one.
+  zrq::Region RegionOf(const zrq::ZRQ_IMAGE& image, zrq::Region fallback = {}) const;
 
   // A library's create parameter, zeroed but for the size, the modules and the reserved words.
   template <class Param>

@@ -169,14 +169,6 @@ ZR_ISP_STATUS CISP_SuperBinning::CheckRequest(ImageProcParam& param) {
   return ZR_ISP_OK;
 }
 
-zrq::Region CISP_SuperBinning::RegionOf(const zrq::ZRQ_IMAGE& image) const {
-  const ParamRecord* record = FindRecord("ROIRect");
-  if (!record) return {};
-  const int32_t* values = record->value.integers.Values;
-  if (values[2] == 0 || values[3] == 0) return {0, 0, image.width, image.height};
-  return {values[0], values[1], values[2], values[3]};
-}
-
 ZR_ISP_STATUS CISP_SuperBinning::Resample(ImageProcParam& param) {
   const uint32_t type = param.enSrcPixelType;
   ZRQISP_SUPERRES_PROC_IN in{};

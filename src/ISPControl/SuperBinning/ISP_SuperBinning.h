@@ -29,7 +29,6 @@ class CISP_SuperBinning final : public AlgorithmModule {
 
   ZR_ISP_STATUS SuperBinningProcess(ImageProcParam& param);
   ZR_ISP_STATUS CheckRequest(ImageProcParam& param);
-  zrq::Region RegionOf(const zrq::ZRQ_IMAGE& image) const;
   ZR_ISP_STATUS Resample(ImageProcParam& param);
 
   // What the library has been told. A configuration file can make it differ from "Scale".
