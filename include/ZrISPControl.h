@@ -233,6 +233,93 @@ typedef struct ParamValueFloatArray {
 
 /* ---- Noise estimation and noise profiles ----------------------------------------------------- */
 
+/* The block of ZR_ISP_PRC_NOISE_ESTIMATE_INIT. It says how many images will follow, 1 to 20. */
+typedef struct NoiseEstInitParam {
+  uint32_t enPixelType; /* in: the PixelType of those images */
+  float fGainMin;       /* in: their lowest gain */
+  float fGainMax;       /* in: their highest gain */
+  float fGainStep;      /* in: from one gain to the next */
+  int32_t nGainCount;   /* in: their number, or 0 to take it from the three values above */
+} NoiseEstInitParam;
+
+/* A rectangle of at least 8 x 8 pixels within the image. */
+typedef struct ZRQISP_DENOISE_ROI {
+  int32_t x; /* The top left pixel. */
+  int32_t y;
+  int32_t width;
+  int32_t height;
+} ZRQISP_DENOISE_ROI;
+
+/* The block of ZR_ISP_PRC_NOISE_ESTIMATE. Every image of a run gets the same two profile buffers.
+ */
+typedef struct NoiseEstParam {
+  uint32_t nWidth; /* in: the image's size in pixels */
+  uint32_t nHeight;
+  uint32_t enPixelType;           /* in: a PixelType */
+  const void* pSrcBuf;            /* in */
+  uint32_t nSrcBufLen;            /* in: bytes at pSrcBuf */
+  float fGain;                    /* in: the gain at which the image was taken */
+  const ZRQISP_DENOISE_ROI* pRoi; /* in: what to measure */
+  int32_t nRoiCount;              /* in: rectangles at pRoi, or 0 for the whole image */
+  uint32_t out_flag;              /* out: 1 if this image has completed the profiles */
+  void* pNoiseProfile;            /* in: the profile that is being built */
+  uint32_t nNoiseProfileSize;     /* in: bytes of room there */
+  uint32_t nNoiseProfileLen;      /* out: its bytes once complete, or needed if too small */
+  void* pUSBNoiseProfile;         /* in: the compact profile that is being built */
+  uint32_t nUSBNoiseProfileSize;  /* in: bytes of room there; out: bytes needed if too small */
+  uint32_t nUSBNoiseProfileLen;   /* out: its bytes once complete */
+} NoiseEstParam;
+
+/* The block of ZR_ISP_PRC_NOISE_PROFILE_PARSE. */
+typedef struct NoiseProfileParseParam {
+  const void* pNoiseProfile; /* in */
+  uint32_t nNoiseProfileLen; /* in: bytes at pNoiseProfile */
+  uint32_t nTag;             /* out: 0x111 in the profiles of this library */
+  uint32_t nReserved0;
+  uint32_t nWidth; /* out: the size of the images that were measured */
+  uint32_t nHeight;
+  uint32_t enPixelType; /* out: their PixelType; unchanged if their format has none */
+  uint32_t nKind;       /* out: 1 noise tables, 2 one value for each level, 3 neither */
+  uint32_t nChannels;   /* out */
+  uint32_t nLevels;     /* out: the number of gains */
+  /* out: the addresses of the sections within pNoiseProfile */
+  uint64_t pGains;      /* float [20] */
+  uint64_t pValues;     /* int32_t [channel][20] */
+  uint64_t pGainParams; /* int32_t [20][8] */
+  uint64_t pTableLens;  /* int32_t [channel][20] */
+  uint64_t pTableA;     /* int32_t [channel][20][256] */
+  uint64_t pTableB;     /* int32_t [channel][20][256] */
+  uint32_t nReserved1[2];
+} NoiseProfileParseParam;
+
+/* The DeviceType of the compact profile, which USB cameras keep. Any other means a full profile. */
+#define ZR_ISP_DEVICE_USB 1u
+
+/* The block of ZR_ISP_PRC_NOISE_PROFILE_TRANS. */
+typedef struct NoiseProfileTransParam {
+  uint32_t DeviceType;           /* in: the form of both profiles */
+  const void* pSrcNoiseProfile;  /* in */
+  uint32_t nNoiseProfileLen;     /* in: bytes at pSrcNoiseProfile */
+  uint32_t nSrcDataBit;          /* in: the source's bit depth: 8, 10, 12 or 16 */
+  uint32_t nDstDataBit;          /* in: the result's */
+  void* pDstNoiseProfile;        /* in: receives the result */
+  uint32_t nDstNoiseProfileSize; /* in: bytes of room there */
+  uint32_t nDstNoiseProfileLen;  /* out: bytes written, or needed if too small */
+} NoiseProfileTransParam;
+
+/* The block of ZR_ISP_PRC_CURVE_TO_PROFILE. */
+typedef struct Curve2ProfileParam {
+  uint32_t DeviceType;           /* in: the form of the result */
+  const void* pNoiseCurve;       /* in: 256 int32_t; for RGB8 three such curves */
+  uint32_t nNoiseCurveLen;       /* in: bytes at pNoiseCurve */
+  uint32_t enPixelType;          /* in: the PixelType that the curve belongs to */
+  uint32_t nSrcDataBit;          /* in: the curve's bit depth: 8, 10, 12 or 16 */
+  uint32_t nDstDataBit;          /* in: the result's */
+  void* pDstNoiseProfile;        /* in: receives the result */
+  uint32_t nDstNoiseProfileSize; /* in: bytes of room there; either form needs a full profile's */
+  uint32_t nDstNoiseProfileLen;  /* out: bytes written, or needed if too small */
+} Curve2ProfileParam;
+
 /* ---- Colour calibration ---------------------------------------------------------------------- */
 
 /* ---- Tone tables ----------------------------------------------------------------------------- */

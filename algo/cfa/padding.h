@@ -20,15 +20,6 @@ struct PaddedSize {
 // As a limit, it leaves every sample as it is.
 inline constexpr int kNoLimit = UINT16_MAX;
 
-// Fills the columns on either side of a row.
-template <class T>
-void MirrorColumns(T* row, int width, int border) {
-  for (int i = 1; i <= border; ++i) {
-    row[-i] = row[Reflect(-i, width)];
-    row[width - 1 + i] = row[Reflect(width - 1 + i, width)];
-  }
-}
-
 // Refills the border of a padded plane from its image.
 template <class T>
 void ZrqCfaMirrorFrame(Plane<T> plane, PaddedSize size) {

@@ -41,6 +41,15 @@ constexpr int Reflect(int index, int size) {
   return folded < size ? folded : period - folded;
 }
 
+// Fills the columns on either side of a row.
+template <class T>
+void MirrorColumns(T* row, int width, int border) {
+  for (int i = 1; i <= border; ++i) {
+    row[-i] = row[Reflect(-i, width)];
+    row[width - 1 + i] = row[Reflect(width - 1 + i, width)];
+  }
+}
+
 inline bool Overlap(const void* a, uint64_t aBytes, const void* b, uint64_t bBytes) {
   const auto aBegin = reinterpret_cast<uintptr_t>(a);
   const auto bBegin = reinterpret_cast<uintptr_t>(b);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "src/ISPControl/CFA/ISP_CFA.h"
+#include "src/ISPControl/Denoise/ISP_Denoise.h"
 #include "src/ISPControl/Enhance/ISP_Enhance.h"
 #include "src/ISPControl/LSC/ISP_LSC.h"
 #include "src/ISPControl/SuperBinning/ISP_SuperBinning.h"
@@ -21,6 +22,10 @@ ZR_ISP_STATUS Construct(uint32_t enISPType, std::unique_ptr<CISP_Base>* module) 
 
 ZR_ISP_STATUS CreateModule(uint32_t enISPType, std::unique_ptr<CISP_Base>* module) {
   switch (enISPType) {
+    case ZR_ISP_TYPE_NOISE_ESTIMATE:
+    case ZR_ISP_TYPE_NOISE_PROFILE_TRANS:
+    case ZR_ISP_TYPE_SPATIAL_DENOISE: return Construct<CISP_Denoise>(enISPType, module);
+
     case ZR_ISP_TYPE_CFA:
     case ZR_ISP_TYPE_DDS: return Construct<CISP_CFA>(enISPType, module);
 
