@@ -322,6 +322,150 @@ typedef struct Curve2ProfileParam {
 
 /* ---- Colour calibration ---------------------------------------------------------------------- */
 
+/* A list of patches holds red, green and blue of each patch in turn. Fields marked "out" are
+ * written on success only. */
+
+/* A quantised colour matrix, as "CCMat", "CCMScale" and "CCMType" take it. */
+typedef struct ColorMatrix {
+  int32_t nCCMat[9]; /* Row by row, for the order red, green, blue. */
+  int32_t nScale;    /* The divisor of nCCMat, a power of two. */
+  int32_t enType;    /* 0 for none, 2 for a quantised matrix. */
+} ColorMatrix;
+
+/* The gamma with which reference patches are encoded. */
+typedef struct ColorGamma {
+  const uint16_t* pCurve; /* For type 2: one entry for each value of a sample. */
+  float fGammaValue;      /* For type 1: the exponent. */
+  int32_t enGammaType;    /* 0 none, 1 exponent, 2 curve, 3 sRGB. */
+  uint32_t nCurveLen;     /* For type 2: bytes at pCurve. */
+  uint32_t nReserved[6];
+} ColorGamma;
+
+/* The block of ZR_ISP_PRC_WHITE_BALANCE_CALIB. */
+typedef struct WbCalibParam {
+  const uint8_t* pMeasured;  /* in: patches, with no sample of 0 */
+  const uint8_t* pReference; /* in: patches; needed for enCalibType 1 only */
+  int32_t nPatchesNum;       /* in */
+  int32_t enCalibType;       /* in: 0 makes the patches grey, 1 makes them their references */
+  int32_t enCalibMethod;     /* in: 0 for the mean of the ratios, 1 for least squares */
+  int32_t nCalibScale;       /* in: the result's scale */
+  ColorMatrix stGains;       /* out: the gains lie on the diagonal */
+} WbCalibParam;
+
+/* The block of ZR_ISP_PRC_CCM_CALIB. */
+typedef struct CcmCalibParam {
+  ColorGamma stGamma;        /* in */
+  const uint8_t* pMeasured;  /* in: patches, linear */
+  const uint8_t* pReference; /* in: patches */
+  const float* pWeights;     /* in: one for each patch */
+  int32_t bKeepWhiteBalance; /* in: unless 0, each row of the matrix sums to 1 */
+  int32_t nPatchesNum;       /* in */
+  int32_t nScale;            /* in: the result's scale */
+  uint32_t nReserved0[2];
+  ColorMatrix stMatrix; /* out */
+  uint32_t nReserved1[32];
+  uint8_t* pCorrected; /* in: receives the measured patches after the matrix */
+  float* pErrors;      /* in: receives the colour error of each of those */
+  int32_t nResultNum;  /* out: the number of patches */
+} CcmCalibParam;
+
+/* The block of ZR_ISP_PRC_CCM_SATURATION. */
+typedef struct CcmSaturationParam {
+  ColorMatrix stSource; /* in */
+  uint32_t nReserved[32];
+  float fSaturation;    /* in: 0 to 2; 1 keeps the matrix */
+  ColorMatrix stResult; /* out */
+} CcmSaturationParam;
+
+/* The block of ZR_ISP_PRC_CLUT_CALIB. */
+typedef struct ClutCalibParam {
+  const int32_t* pMeasured;  /* in: patches, linear */
+  const int32_t* pReference; /* in: patches */
+  int32_t nPatchesNum;       /* in */
+  int32_t nBitDepth;         /* in: of the patches: 8, 10 or 12 */
+  int32_t nCLUTScale;        /* in: the node value of full scale */
+  int32_t nCLUTSize;         /* in: nodes on each axis, N */
+  ColorGamma stGamma;        /* in */
+  int32_t* pTable;           /* in: receives the 3 * N * N * N values of a "CLUT" file */
+  int32_t nResultScale;      /* out: the table's "CLUTScale" */
+  int32_t nResultSize;       /* out: the table's "CLUTSize" */
+  uint32_t nReserved0[9];
+  int32_t* pFitted; /* in: receives the measured patches after the table */
+  float* pErrors;   /* in: receives the distance of each of those from its reference */
+  uint32_t nReserved1;
+} ClutCalibParam;
+
+/* The block of ZR_ISP_PRC_SIX_AXIS_CALIB. */
+typedef struct SixAxisCalibParam {
+  const uint8_t* pMeasured;  /* in: patches */
+  const uint8_t* pReference; /* in: patches */
+  int32_t nPatchesNum;       /* in */
+  uint8_t bEnable;           /* out: the value for "SixAxisEnable" */
+  uint8_t nReserved[3];
+  float fAxes[6][2]; /* out: Tonal and Saturation of red, green, blue, cyan, magenta, yellow */
+} SixAxisCalibParam;
+
+/* The block of ZR_ISP_PRC_COLOR_ERROR. */
+typedef struct ColorErrorParam {
+  const uint8_t* pMeasured;  /* in: patches */
+  const uint8_t* pReference; /* in: patches */
+  int32_t nPatchesNum;       /* in */
+  int32_t bSRGB;             /* in: 1 if the patches are sRGB-encoded, else they are linear */
+  float* pErrors;            /* in: receives the CIEDE2000 difference of each patch */
+} ColorErrorParam;
+
+/* A rectangle of an image, in pixels. */
+typedef struct ColorRegion {
+  int32_t nX;
+  int32_t nY;
+  int32_t nWidth;
+  int32_t nHeight;
+} ColorRegion;
+
+/* The block of ZR_ISP_PRC_RGB_STATISTICS. */
+typedef struct RgbStatisticsParam {
+  uint32_t nWidth; /* in: the image's size in pixels */
+  uint32_t nHeight;
+  uint32_t enPixelType;  /* in: ZR_PIXEL_RGB8 or ZR_PIXEL_BGR8 */
+  const void* pImageBuf; /* in: the whole image */
+  uint32_t nReserved0[9];
+  const ColorRegion* pRegions; /* in */
+  int32_t nRegionNum;          /* in */
+  int32_t enMethod;            /* in: 0 for the median, 1 for the mean */
+  uint8_t* pColors;            /* in: receives one pixel for each region */
+  uint32_t nReserved1;
+  int32_t nResultNum; /* out: the number of regions */
+} RgbStatisticsParam;
+
+/* The block of ZR_ISP_PRC_EXPOSURE_RECOMMEND. */
+typedef struct ExposureRecommendParam {
+  uint8_t nBrightness; /* in: the mean level of an image */
+  uint8_t nReserved[3];
+  int32_t nExposure;    /* in: the exposure time of that image */
+  float fBrightness;    /* out: nBrightness / 255 */
+  int32_t nRecommended; /* out: an exposure time */
+} ExposureRecommendParam;
+
+/* A matrix of a merge, row by row. */
+typedef struct ColorMergeMatrix {
+  union {
+    float fCCMat[9];   /* In the operands, and in both results if stA2.nScale is 1. */
+    int32_t nCCMat[9]; /* Otherwise in the results. */
+  } unMatrix;
+  int32_t nScale; /* The divisor of a result's nCCMat. */
+  int32_t enType; /* 2 in a result. */
+  uint32_t nReserved[32];
+} ColorMergeMatrix;
+
+/* The block of ZR_ISP_PRC_COLOR_PARAMS_MERGE. */
+typedef struct ColorParamsMergeParam {
+  ColorMergeMatrix stA1;        /* in: with the scale of the first result */
+  ColorMergeMatrix stB1;        /* in */
+  ColorMergeMatrix stA2;        /* in: with the scale of the second result */
+  ColorMergeMatrix stB2;        /* in */
+  ColorMergeMatrix stResult[2]; /* out: the products B1 * A1 and B2 * A2 */
+} ColorParamsMergeParam;
+
 /* ---- Tone tables ----------------------------------------------------------------------------- */
 
 /* The block of ZR_ISP_PRC_LUT_GEN. */

@@ -100,7 +100,7 @@ ZRQ_STATUS ZrqCfaRunPlanarToPacked(ZRQCFA_HANDLE& handle, ImageBlock& source,
   // Even without a plane, so that a caller can ask for the geometry.
   SetGeometry(*destination, *source, 1, static_cast<int32_t>(int64_t{3} * source->width));
   if (!destination->plane[0]) return kErrNullPointer;
-  const auto merge = ZRQ_TIERED_IN(zrq, ZrqPlanarToPacked)[CurrentTier()];
+  const auto merge = ZRQ_TIERED_IN(zrq, ZrqPlanarToPacked<uint8_t>)[CurrentTier()];
   merge(PlanesOf<const uint8_t>(*source, from->blueFirst != to->blueFirst),
         PlaneOf<uint8_t>(*destination), source->width, source->height);
   return kOk;

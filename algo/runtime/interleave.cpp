@@ -23,16 +23,20 @@ void ZrqPackedToPlanar(ConstPlane<T> packed, Planes<T> planes, int width, int he
 template void ZrqPackedToPlanar(ConstPlane<uint8_t>, Planes<uint8_t>, int, int);
 template void ZrqPackedToPlanar(ConstPlane<uint16_t>, Planes<uint16_t>, int, int);
 
-void ZrqPlanarToPacked(Planes<const uint8_t> planes, Plane<uint8_t> packed, int width, int height) {
+template <class T>
+void ZrqPlanarToPacked(Planes<const T> planes, Plane<T> packed, int width, int height) {
   for (int y = 0; y < height; ++y) {
-    const std::array<const uint8_t*, 3> rows = planes.From(y).data;
-    uint8_t* pixels = packed.Row(y);
-    simd::CoverWithVectors<uint8_t>(0, width, [=](auto d, ptrdiff_t x) HWY_ATTR {
+    const std::array<const T*, 3> rows = planes.From(y).data;
+    T* pixels = packed.Row(y);
+    simd::CoverWithVectors<T>(0, width, [=](auto d, ptrdiff_t x) HWY_ATTR {
       hn::StoreInterleaved3(hn::LoadU(d, rows[0] + x), hn::LoadU(d, rows[1] + x),
                             hn::LoadU(d, rows[2] + x), d, pixels + 3 * x);
     });
   }
 }
+
+template void ZrqPlanarToPacked(Planes<const uint8_t>, Plane<uint8_t>, int, int);
+template void ZrqPlanarToPacked(Planes<const uint16_t>, Plane<uint16_t>, int, int);
 
 }  // namespace zrq::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();

@@ -27,9 +27,11 @@ struct Planes {
 ZRQ_DECLARE_TIERED(template <class T> void ZrqPackedToPlanar(ConstPlane<T> packed, Planes<T> planes,
                                                              int width, int height);
 
-                   void ZrqPlanarToPacked(Planes<const uint8_t> planes, Plane<uint8_t> packed,
-                                          int width, int height);)
+                   template <class T>
+                   void ZrqPlanarToPacked(Planes<const T> planes, Plane<T> packed, int width,
+                                          int height);)
 
-inline constexpr auto ZrqPlanarToPackedBaseU8 = &N_SCALAR::ZrqPlanarToPacked;
+inline constexpr auto ZrqRgb8PackedToPlanes = ZRQ_TIERED(ZrqPackedToPlanar<uint8_t>);
+inline constexpr auto ZrqPlanarToPackedBaseU8 = &N_SCALAR::ZrqPlanarToPacked<uint8_t>;
 
 }  // namespace zrq

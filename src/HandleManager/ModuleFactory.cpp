@@ -3,6 +3,7 @@
 #include <new>
 
 #include "src/ISPControl/CFA/ISP_CFA.h"
+#include "src/ISPControl/ColorCorrect/ISP_ColorCorrect.h"
 #include "src/ISPControl/Denoise/ISP_Denoise.h"
 #include "src/ISPControl/Enhance/ISP_Enhance.h"
 #include "src/ISPControl/LSC/ISP_LSC.h"
@@ -34,6 +35,23 @@ ZR_ISP_STATUS CreateModule(uint32_t enISPType, std::unique_ptr<CISP_Base>* modul
     case ZR_ISP_TYPE_LUT:
     case ZR_ISP_TYPE_LUT_GEN:
     case ZR_ISP_TYPE_LCE: return Construct<CISP_Enhance>(enISPType, module);
+
+    case ZR_ISP_TYPE_CCM_CALIB:
+    case ZR_ISP_TYPE_CLUT_CALIB:
+    case ZR_ISP_TYPE_CCM_SATURATION:
+    case ZR_ISP_TYPE_SIX_AXIS_CALIB:
+    case ZR_ISP_TYPE_WHITE_BALANCE_CALIB:
+    case ZR_ISP_TYPE_COLOR_ERROR:
+    case ZR_ISP_TYPE_RGB_STATISTICS:
+    case ZR_ISP_TYPE_COLOR_PARAMS_MERGE:
+    case ZR_ISP_TYPE_EXPOSURE_RECOMMEND:
+    case ZR_ISP_TYPE_CCM:
+    case ZR_ISP_TYPE_CLUT:
+    case ZR_ISP_TYPE_SIX_AXIS:
+    case ZR_ISP_TYPE_PURPLE_FRINGING:
+    case ZR_ISP_TYPE_WHITE_BALANCE:
+    case ZR_ISP_TYPE_GAMMA:
+    case ZR_ISP_TYPE_COLOR_PIPELINE: return Construct<CISP_ColorCorrect>(enISPType, module);
 
     case ZR_ISP_TYPE_ROTATE:
     case ZR_ISP_TYPE_FLIP: return Construct<CZezedEvodizo>(enISPType, module);
