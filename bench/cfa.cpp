@@ -1,3 +1,4 @@
+#include <cmath>
 #include <opencv2/imgproc.hpp>
 
 #include "bench/bench.h"
@@ -17,6 +18,17 @@ Peer Demosaicing(const char* name, uint32_t pixelType, int code = cv::COLOR_Baye
 auto Cfa(int32_t method, uint32_t pixelType, int32_t output, int32_t filterType = 1) {
   return ImageRequest(ZR_ISP_TYPE_CFA, pixelType,
                       {{"Method", method}, {"DstPixelType", output}, {"FilterType", filterType}});
+}
+
+// Rings that grow finer outwards, up to the finest that the mosaic holds: AMaZE's slowest case.
+Job AmazeOfZonePlate(int threads) {
+  cv::Mat plate(kHeight, kWidth, CV_8UC1);
+  plate.forEach<uint8_t>([](uint8_t& sample, const int* at) {
+    const double radius = std::hypot(at[0] - kHeight / 2, at[1] - kWidth / 2);
+    sample = static_cast<uint8_t>(128 + 120 * std::cos(CV_PI * radius * radius / kWidth));
+  });
+  return ImageJob(CreateHandle(ZR_ISP_TYPE_CFA, threads, {{"Method", 6}}), ZR_PIXEL_BAYER_RG8,
+                  plate);
 }
 
 const Rows kRows = {
@@ -41,6 +53,10 @@ const Rows kRows = {
      Demosaicing("edge-aware, 16 bits", ZR_PIXEL_BAYER_RG12, cv::COLOR_BayerBG2RGB_EA)},
     {"CFA_NH, 12 bits to RGB16", Cfa(3, ZR_PIXEL_BAYER_RG12, kToRgb16),
      Demosaicing("edge-aware, 16 bits", ZR_PIXEL_BAYER_RG12, cv::COLOR_BayerBG2RGB_EA)},
+    {"AMaZE, 8 bits to RGB8", Cfa(6, ZR_PIXEL_BAYER_RG8, kToRgb8),
+     Demosaicing("VNG", ZR_PIXEL_BAYER_RG8, cv::COLOR_BayerBG2RGB_VNG)},
+    {"AMaZE, 12 bits to RGB8", Cfa(6, ZR_PIXEL_BAYER_RG12, kToRgb8)},
+    {"AMaZE, 8 bits to RGB8, zone plate", AmazeOfZonePlate},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "algo/cfa/dispatch.h"
 
+#include "algo/cfa/amaze/amaze.h"
+#include "algo/cfa/amaze/half_size.h"
 #include "algo/cfa/bilinear.h"
 #include "algo/cfa/hamilton_adams/hamilton_adams.h"
 #include "algo/cfa/nearest.h"
@@ -87,8 +89,8 @@ constexpr Method kNh = {
 // It has only three samples of 8 bits; nearest neighbour stands in for the other outputs.
 constexpr Method kAmaze = {
     .threeSamples = {
-        {},
-        {},
+        {ZrqCfaAmazeBaseU8, ZrqCfaAmazeSse42U8, ZrqCfaAmazeAvx2U8},
+        {ZrqCfaAmazeBaseU16ToU8, ZrqCfaAmazeSse42U16ToU8, ZrqCfaAmazeAvx2U16ToU8},
         kNearest.threeSamples.u16},
     .fourSamples = kNearest.fourSamples,
 };
@@ -97,7 +99,10 @@ constexpr Method kAmaze = {
 constexpr Drivers kDds = {};
 
 // One result on every tier.
-constexpr Drivers kHalfSize = {};
+constexpr Drivers kHalfSize = {
+    .u8 = {ZrqCfaSpecialU8, ZrqCfaSpecialU8, ZrqCfaSpecialU8},
+    .u16ToU8 = {ZrqCfaSpecialU16, ZrqCfaSpecialU16, ZrqCfaSpecialU16},
+};
 // clang-format on
 
 const Method& DriversOf(ZRQCFA_METHOD method) {

@@ -20,6 +20,7 @@ namespace zrq::cfa {
 //
 //   Sample                                       the source's sample type
 //   kLimitsSamples                               whether padding limits them to their depth
+//   kGivesGreenBorder                            only if Green fills its border itself
 //   Green(request, mosaic, y, green)             completes a row that has red or blue sites
 //   Chroma(request, mosaic, green, y, room)      gives the finished row, using what it needs of
 //   `room`
@@ -88,7 +89,8 @@ class Interpolator {
     } else {
       std::copy_n(rows_.mosaic.Row(y), request_.width, green);
     }
-    MirrorColumns(green, request_.width, kBorder);
+    if constexpr (!requires { Steps::kGivesGreenBorder; })
+      MirrorColumns(green, request_.width, kBorder);
   }
 
   // The borders are smoothed with their rows, and not mirrored again.

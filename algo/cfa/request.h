@@ -36,7 +36,7 @@ struct ZRQCFA_RUN_PARAM : Settings {
 struct Request {
   template <class In>
   Plane<const In> Source() const {
-    return {static_cast<const In*>(source), sourceStep};
+    return {static_cast<const In*>(source), width};
   }
 
   template <class Pixel>
@@ -46,8 +46,7 @@ struct Request {
 
   Sites sites() const { return SitesOf(run.Pattern); }
 
-  const void* source;    // It does not overlap the output.
-  ptrdiff_t sourceStep;  // In samples: the width, except for the half-size request.
+  const void* source;  // It does not overlap the output.
   void* output;
   int width, height;  // Of the source.
 
@@ -61,6 +60,9 @@ struct Request {
   // For denoise-and-demosaic.
   const int32_t* curve = nullptr;
   uint32_t pointCount = 0;
+
+  // For the half-size request: the bytes from one output row to the next.
+  ptrdiff_t halfSizeStep = 0;
 };
 
 using Driver = void (*)(const Request& request);

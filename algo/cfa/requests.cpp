@@ -31,7 +31,6 @@ Request MakeRequest(const ZRQCFA_HANDLE& handle, const ZRQ_IMAGE& source,
                     const ZRQ_IMAGE& destination) {
   const uint64_t workBytes = WorkAreaBytes(handle.workers.threads, handle.nWidth, handle.nHeight);
   return {.source = source.plane[0],
-          .sourceStep = source.width,
           .output = destination.plane[0],
           .width = source.width,
           .height = source.height,
@@ -53,7 +52,9 @@ ZRQ_STATUS CheckSampleWidth(const ZRQ_IMAGE& source, const DataInfo& data) {
 Request WithSourceApart(Request request) {
   const uint64_t pixels = uint64_t{1} * request.width * request.height;
   const uint64_t sourceBytes = pixels * request.data.SourceBytes();
-  const uint64_t outputBytes = pixels * request.data.samples * request.data.OutputBytes();
+  const uint64_t outputBytes = request.halfSizeStep
+                                   ? request.halfSizeStep * (request.height / 2)
+                                   : pixels * request.data.samples * request.data.OutputBytes();
   if (!Overlap(request.source, sourceBytes, request.output, outputBytes)) return request;
   const size_t rest = request.work.size() - Round128(sourceBytes);
   request.source = std::memcpy(&request.work[rest], request.source, sourceBytes);
@@ -163,11 +164,12 @@ ZRQ_STATUS ZrqCfaRunSpecial(ZRQCFA_HANDLE& handle, ImageBlock& source, ImageBloc
   Request request = MakeRequest(handle, *source, *destination);
   if (const ZRQ_STATUS status = CheckSampleWidth(*source, request.data)) return status;
 
-  request.sourceStep = source->step[0];
+  // The output follows the step, although the source is read as packed.
+  request.halfSizeStep = ptrdiff_t{3} * (source->step[0] / 2);
   const Driver driver = FindHalfSizeDriver(request);
   if (!driver) return kErrInvalidValue;
-  driver(request);
-  destination->step[0] = static_cast<int32_t>(3 * (request.sourceStep / 2));
+  driver(WithSourceApart(request));
+  destination->step[0] = static_cast<int32_t>(request.halfSizeStep);
   destination->width = request.width / 2;
   destination->height = request.height / 2;
   return kOk;

@@ -45,10 +45,9 @@ uint64_t ZrqCfaWorkSizeBilinear(int64_t width, int64_t height) {
 }
 
 uint64_t ZrqCfaWorkSizeAmaze(int64_t width, int64_t height) {
-  constexpr uint64_t kTileBytes = 2154240;
   const Padded planes(width, height, 8);
   const uint64_t lowerTiers =
-      2 * planes.Samples() + planes.RedAndBlue() + kTileBytes + planes.Scratch();
+      2 * planes.Samples() + planes.RedAndBlue() + kAmazeTileBytes + planes.Scratch();
 
   // The AVX2 tier has a wider border, one row more of the mosaic, and fewer tile buffers.
   constexpr uint64_t kAvx2TileBytes = 1467392;

@@ -9,6 +9,9 @@
 
 namespace zrq::cfa {
 
+// For the planes of one tile, whatever the size of the image.
+inline constexpr uint64_t kAmazeTileBytes = 2154240;
+
 uint64_t ZrqCfaWorkSizeH(int64_t width, int64_t height);
 // Also for denoise-and-demosaic.
 uint64_t ZrqCfaWorkSizeNh(uint32_t threads, int64_t width, int64_t height);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "tests/algo/cfa/mosaics.h"
 
@@ -111,13 +112,9 @@ struct NhReference {
     return rgb;
   }
 
-  // The whole method, as a function (x, y) that gives a pixel's colours.
-  auto Demosaic(const Picture& source, Cell cell, bool smooth) const {
-    const int width = source.width(), height = source.height();
-    const Padded raw =
-        Padded::Mirroring(width, height, [&](int x, int y) { return Clamp(source(x, y)); });
-    const Padded green = Padded::Mirroring(
-        width, height, [&](int x, int y) { return Green(raw, cell, x, y, true); });
+  // The mosaic and green as the chroma step gets them.
+  std::pair<Padded, Padded> Smoothed(const Padded& raw, const Padded& green, int width, int height,
+                                     bool smooth) const {
     const Padded g(width, height, [&](int x, int y) {
       const int left = std::max(x - 1, -Padded::kBorder), up = std::max(y - 1, -Padded::kBorder);
       return smooth ? (green(left, up) + green(x, up) + green(left, y) + green(x, y)) / 4
@@ -125,7 +122,18 @@ struct NhReference {
     });
     const Padded p(width, height,
                    [&](int x, int y) { return Clamp(raw(x, y) + g(x, y) - green(x, y)); });
-    return [*this, p, g, cell](int x, int y) { return Colors(p, g, g(x, y), cell, x, y); };
+    return {p, g};
+  }
+
+  // The whole method, as a function (x, y) that gives a pixel's colours.
+  auto Demosaic(const Picture& source, Cell cell, bool smooth) const {
+    const int width = source.width(), height = source.height();
+    const Padded raw =
+        Padded::Mirroring(width, height, [&](int x, int y) { return Clamp(source(x, y)); });
+    const Padded green = Padded::Mirroring(
+        width, height, [&](int x, int y) { return Green(raw, cell, x, y, true); });
+    const auto [p, g] = Smoothed(raw, green, width, height, smooth);
+    return [*this, p = p, g = g, cell](int x, int y) { return Colors(p, g, g(x, y), cell, x, y); };
   }
 
   int bits;
