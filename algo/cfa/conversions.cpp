@@ -39,10 +39,10 @@ void SetGeometry(ZRQ_IMAGE& destination, const ZRQ_IMAGE& source, int planes, in
 
 template <class T>
 void Split(Workers workers, const ZRQ_IMAGE& source, Planes<T> planes) {
-  const auto split = ZRQ_TIERED_IN(zrq, ZrqPackedToPlanar<T>)[CurrentTier()];
+  const Tier tier = CurrentTier();
   ForEachBand(workers, source.height, [&](Band band) {
-    split(PlaneOf<const T>(source).At(0, band.begin), planes.From(band.begin), source.width,
-          band.Rows());
+    ZrqPackedToPlanar(tier, PlaneOf<const T>(source).At(0, band.begin), planes.From(band.begin),
+                      source.width, band.Rows());
   });
 }
 
@@ -100,9 +100,9 @@ ZRQ_STATUS ZrqCfaRunPlanarToPacked(ZRQCFA_HANDLE& handle, ImageBlock& source,
   // Even without a plane, so that a caller can ask for the geometry.
   SetGeometry(*destination, *source, 1, static_cast<int32_t>(int64_t{3} * source->width));
   if (!destination->plane[0]) return kErrNullPointer;
-  const auto merge = ZRQ_TIERED_IN(zrq, ZrqPlanarToPacked<uint8_t>)[CurrentTier()];
-  merge(PlanesOf<const uint8_t>(*source, from->blueFirst != to->blueFirst),
-        PlaneOf<uint8_t>(*destination), source->width, source->height);
+  ZrqRgb8PlanesToPacked(CurrentTier(),
+                        PlanesOf<const uint8_t>(*source, from->blueFirst != to->blueFirst),
+                        PlaneOf<uint8_t>(*destination), source->width, source->height);
   return kOk;
 }
 

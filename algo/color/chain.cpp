@@ -65,8 +65,8 @@ class Chain {
 
   void Load(ptrdiff_t first, Pixels<T>& pixels) const {
     if (IsPacked()) {
-      const auto split = ZRQ_TIERED_IN(zrq, ZrqPackedToPlanar<T>)[tier_];
-      return split({At(source_, 0, first), 0}, pixels.AsPlanes(), pixels.count, 1);
+      return ZrqPackedToPlanar<T>(tier_, {At(source_, 0, first), 0}, pixels.AsPlanes(),
+                                  pixels.count, 1);
     }
     for (int c = 0; c < 3; ++c) std::copy_n(At(source_, c, first), pixels.count, pixels.channel[c]);
   }
@@ -90,9 +90,8 @@ class Chain {
 
   void Store(Pixels<T>& pixels, ptrdiff_t first) const {
     if (IsPacked()) {
-      const auto pack = ZRQ_TIERED_IN(zrq, ZrqPlanarToPacked<T>)[tier_];
-      return pack(pixels.template AsPlanes<const T>(), {At(destination_, 0, first), 0},
-                  pixels.count, 1);
+      return ZrqPlanarToPacked<T>(tier_, pixels.template AsPlanes<const T>(),
+                                  {At(destination_, 0, first), 0}, pixels.count, 1);
     }
     for (int c = 0; c < 3; ++c) {
       std::copy_n(pixels.channel[c], pixels.count, At(destination_, c, first));

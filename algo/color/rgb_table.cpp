@@ -19,7 +19,7 @@ constexpr uint32_t EntryOf(uint32_t r, uint32_t g, uint32_t b) {
 // Sends every colour through a stage, all the blues of one red and green at a time.
 template <class Stage>
 void Fill(Workers workers, uint8_t* table, const Stage& stage) {
-  const auto pack = ZRQ_TIERED_IN(zrq, ZrqPlanarToPacked<uint8_t>)[CurrentTier()];
+  const Tier tier = CurrentTier();
   ForEachBand(workers, kLevels, [&](Band band) {
     Pixels<uint8_t> pixels{.count = kLevels};
     for (int r = band.begin; r < band.end; ++r) {
@@ -28,7 +28,8 @@ void Fill(Workers workers, uint8_t* table, const Stage& stage) {
         std::fill_n(pixels.Green(), kLevels, g);
         std::iota(pixels.Blue(), pixels.Blue() + kLevels, uint8_t{0});
         stage(pixels);
-        pack(pixels.AsPlanes<const uint8_t>(), {table + EntryOf(r, g, 0), 0}, kLevels, 1);
+        ZrqRgb8PlanesToPacked(tier, pixels.AsPlanes<const uint8_t>(), {table + EntryOf(r, g, 0), 0},
+                              kLevels, 1);
       }
     }
   });

@@ -6,7 +6,7 @@ HWY_BEFORE_NAMESPACE();
 namespace zrq::HWY_NAMESPACE {
 
 template <class T>
-void ZrqPackedToPlanar(ConstPlane<T> packed, Planes<T> planes, int width, int height) {
+void SplitRows(ConstPlane<T> packed, Planes<T> planes, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const T* pixels = packed.Row(y);
     const std::array<T*, 3> rows = planes.From(y).data;
@@ -20,11 +20,11 @@ void ZrqPackedToPlanar(ConstPlane<T> packed, Planes<T> planes, int width, int he
   }
 }
 
-template void ZrqPackedToPlanar(ConstPlane<uint8_t>, Planes<uint8_t>, int, int);
-template void ZrqPackedToPlanar(ConstPlane<uint16_t>, Planes<uint16_t>, int, int);
+template void SplitRows(ConstPlane<uint8_t>, Planes<uint8_t>, int, int);
+template void SplitRows(ConstPlane<uint16_t>, Planes<uint16_t>, int, int);
 
 template <class T>
-void ZrqPlanarToPacked(Planes<const T> planes, Plane<T> packed, int width, int height) {
+void JoinRows(Planes<const T> planes, Plane<T> packed, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const std::array<const T*, 3> rows = planes.From(y).data;
     T* pixels = packed.Row(y);
@@ -35,8 +35,8 @@ void ZrqPlanarToPacked(Planes<const T> planes, Plane<T> packed, int width, int h
   }
 }
 
-template void ZrqPlanarToPacked(Planes<const uint8_t>, Plane<uint8_t>, int, int);
-template void ZrqPlanarToPacked(Planes<const uint16_t>, Plane<uint16_t>, int, int);
+template void JoinRows(Planes<const uint8_t>, Plane<uint8_t>, int, int);
+template void JoinRows(Planes<const uint16_t>, Plane<uint16_t>, int, int);
 
 }  // namespace zrq::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();

@@ -24,14 +24,25 @@ struct Planes {
   ptrdiff_t step;  // In samples.
 };
 
-ZRQ_DECLARE_TIERED(template <class T> void ZrqPackedToPlanar(ConstPlane<T> packed, Planes<T> planes,
-                                                             int width, int height);
+// clang-format off
+ZRQ_DECLARE_TIERED(
+    template <class T> void SplitRows(ConstPlane<T> packed, Planes<T> planes, int width, int height);
+    template <class T> void JoinRows(Planes<const T> planes, Plane<T> packed, int width, int height);)
+// clang-format on
 
-                   template <class T>
-                   void ZrqPlanarToPacked(Planes<const T> planes, Plane<T> packed, int width,
-                                          int height);)
+template <class T>
+void ZrqPackedToPlanar(Tier tier, ConstPlane<T> packed, Planes<T> planes, int width, int height) {
+  const auto split = ZRQ_TIERED(SplitRows<T>)[tier];
+  split(packed, planes, width, height);
+}
 
-inline constexpr auto ZrqRgb8PackedToPlanes = ZRQ_TIERED(ZrqPackedToPlanar<uint8_t>);
-inline constexpr auto ZrqPlanarToPackedBaseU8 = &N_SCALAR::ZrqPlanarToPacked<uint8_t>;
+template <class T>
+void ZrqPlanarToPacked(Tier tier, Planes<const T> planes, Plane<T> packed, int width, int height) {
+  const auto join = ZRQ_TIERED(JoinRows<T>)[tier];
+  join(planes, packed, width, height);
+}
+
+inline constexpr auto ZrqRgb8PackedToPlanes = &ZrqPackedToPlanar<uint8_t>;
+inline constexpr auto ZrqRgb8PlanesToPacked = &ZrqPlanarToPacked<uint8_t>;
 
 }  // namespace zrq

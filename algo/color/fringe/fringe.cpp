@@ -92,7 +92,7 @@ class Correction {
   void LoadRow(int y) const {
     const Planes<uint8_t> rows = planes_.From(y);
     const int from = Reflect(y, roi_.height);
-    if (packed_) ZrqRgb8PackedToPlanes[tier_]({RowOf(source_, 0, from), 0}, rows, roi_.width, 1);
+    if (packed_) ZrqRgb8PackedToPlanes(tier_, {RowOf(source_, 0, from), 0}, rows, roi_.width, 1);
     for (int c = 0; c < 3; ++c) {
       if (!packed_) std::copy_n(RowOf(source_, c, from), roi_.width, rows.data[c]);
       ZrqColorPfMirrorBorder(rows.data[c], roi_.width, border_);
@@ -101,8 +101,7 @@ class Correction {
 
   void StoreRow(int y, std::array<const uint8_t*, 3> rows) const {
     if (packed_) {
-      const auto pack = ZRQ_TIERED_IN(zrq, ZrqPlanarToPacked<uint8_t>)[tier_];
-      return pack({rows, 0}, {RowOf(destination_, 0, y), 0}, roi_.width, 1);
+      return ZrqRgb8PlanesToPacked(tier_, {rows, 0}, {RowOf(destination_, 0, y), 0}, roi_.width, 1);
     }
     for (int c = 0; c < 3; ++c) std::copy_n(rows[c], roi_.width, RowOf(destination_, c, y));
   }

@@ -36,16 +36,16 @@ void ZrqSharpenRgbPacked8(const PlanePair<uint8_t>& region, const Settings& sett
   const Planes<uint8_t> sources{{planes[1].data, planes[2].data, planes[3].data}, width};
   const Planes<const uint8_t> results{{planes[0].data, planes[1].data, planes[2].data}, width};
 
-  const auto split = ZrqRgb8PackedToPlanes[run.tier];
-  const auto join = ZRQ_TIERED_IN(zrq, ZrqPlanarToPacked<uint8_t>)[run.tier];
   ForEachBand(run.workers, height, [&](Band band) {
-    split(region.source.At(0, band.begin), sources.From(band.begin), width, band.Rows());
+    ZrqRgb8PackedToPlanes(run.tier, region.source.At(0, band.begin), sources.From(band.begin),
+                          width, band.Rows());
   });
   for (int i = 0; i < 3; ++i) {
     ZrqSharpenPlane8({planes[i + 1], planes[i], width, height}, settings, run);
   }
   ForEachBand(run.workers, height, [&](Band band) {
-    join(results.From(band.begin), region.destination.At(0, band.begin), width, band.Rows());
+    ZrqRgb8PlanesToPacked(run.tier, results.From(band.begin), region.destination.At(0, band.begin),
+                          width, band.Rows());
   });
 }
 
