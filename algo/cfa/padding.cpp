@@ -1,8 +1,5 @@
 #include "algo/cfa/padding.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "algo/runtime/simd-inl.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -11,14 +8,9 @@ namespace zrq::cfa::HWY_NAMESPACE {
 template <class T>
 void ZrqCfaPadStrip(ConstPlane<T> image, PaddedSize size, int begin, int end, Plane<T> strip,
                     int limit) {
-  const auto max = static_cast<T>(std::min<int>(limit, std::numeric_limits<T>::max()));
   for (int y = begin; y < end; ++y) {
-    const T* from = image.Row(Reflect(y, size.height));
-    T* to = strip.Row(y - begin);
-    simd::CoverWithVectors<T>(0, size.width, [=](auto d, int x) HWY_ATTR {
-      hn::StoreU(hn::Min(hn::LoadU(d, from + x), hn::Set(d, max)), d, to + x);
-    });
-    MirrorColumns(to, size.width, size.border);
+    zrq::HWY_NAMESPACE::PadRow(image.Row(Reflect(y, size.height)), strip.Row(y - begin), size.width,
+                               size.border, limit);
   }
 }
 

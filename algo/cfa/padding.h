@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "algo/runtime/plane.h"
+#include "algo/runtime/rows.h"
 #include "algo/runtime/tier.h"
 
 namespace zrq::cfa {
@@ -16,9 +17,6 @@ struct PaddedSize {
   int width, height;  // Of the image.
   int border;
 };
-
-// As a limit, it leaves every sample as it is.
-inline constexpr int kNoLimit = UINT16_MAX;
 
 // Refills the border of a padded plane from its image.
 template <class T>

@@ -20,6 +20,13 @@ struct RgbRows {
 
   RgbRows From(ptrdiff_t y) const { return {planes.From(y), packed}; }
 
+  // The image whose origin is pixel (x, y) of this one.
+  RgbRows At(ptrdiff_t x, ptrdiff_t y) const {
+    RgbRows rows = From(y);
+    for (uint8_t*& plane : rows.planes.data) plane += packed ? 3 * x : x;
+    return rows;
+  }
+
   Planes<uint8_t> planes;
   bool packed;
 };

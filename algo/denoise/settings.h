@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
-#include "algo/denoise/formats.h"
+#include "algo/denoise/denoise.h"
 
 namespace zrq::denoise {
 
 struct Settings {
+  RgbSpace Space() const { return static_cast<RgbSpace>(ZrqDenoiseRgbSpace); }
+
   // As a profile records them.
   ZrqDenoiseGainParams Record() const {
     const auto word = [](uint32_t value) { return static_cast<int32_t>(value); };

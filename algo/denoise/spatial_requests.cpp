@@ -43,8 +43,8 @@ ZRQ_STATUS RunFilter(const ZrqDenoiseHandle& handle, Family family, const ZRQ_IM
   request.tier = CurrentTier();
   request.work = handle.Work();
 
+  SetSourceApart(request);
   const Filter filter = FindFilter(request);
-  if (!filter) return kErrFailed;
   if (const ZRQ_STATUS status = filter(request)) return status;
   if (request.profile) request.profile->WriteHeaderBack();
   destination = request.destination;

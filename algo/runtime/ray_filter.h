@@ -56,6 +56,7 @@ struct RayFilter {
       : settings(how), largestLevel(*std::max_element(noise.begin(), noise.end())) {
     for (size_t i = 0; i < noise.size(); ++i) {
       narrowLevels[i] = static_cast<int16_t>(noise[i]);
+      intLevels[i] = static_cast<int32_t>(noise[i]);
       wideLevels[i] = static_cast<double>(noise[i]);
     }
   }
@@ -63,6 +64,7 @@ struct RayFilter {
   Settings settings;
   int64_t largestLevel;
   std::array<int16_t, 256> narrowLevels;  // Only of use if the largest fits.
+  std::array<int32_t, 256> intLevels;     // Likewise.
   std::array<double, 256> wideLevels;
 };
 

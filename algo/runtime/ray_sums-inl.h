@@ -1,4 +1,4 @@
-// The ray filter's weighted mean, in three widths of lanes: the narrower, the faster and the
+// The ray filter's weighted mean, in four kinds of lanes: the narrower, the faster and the
 // smaller the levels that it holds exactly. Each of them has
 //
 //   D, V                  the lanes of the samples
@@ -69,6 +69,50 @@ HWY_INLINE hn::Vec<hn::ScalableTag<int32_t>> PairSums(V a, V b) {
   return {_mm_madd_epi16(a.raw, b.raw)};
 #endif
 }
+
+// Puts right a quotient that may be one off. The dividend may have wrapped.
+template <class V>
+HWY_INLINE V Corrected(V quotient, V dividend, V divisor) {
+  const V remainder = dividend - quotient * divisor;
+  const V one = hn::Set(hn::DFromV<V>(), 1);
+  return quotient + hn::IfThenZeroElse(remainder < divisor, one) + hn::ShiftRight<31>(remainder);
+}
+
+// Sums twice: roughly in single precision, and exactly in the low 32 bits. It has only the integer
+// quotient.
+class WrappingSums {
+ public:
+  using D = hn::ScalableTag<int32_t>;
+  using V = hn::Vec<D>;
+  using Level = int32_t;
+  static constexpr int kMaxLevel = 1 << 24;
+
+  HWY_INLINE WrappingSums(const Level* levels, V /*centre*/) : level_(hn::LoadU(D(), levels)) {}
+
+  HWY_INLINE void Add(Ray<V> a, Ray<V> b) {
+    Add(a);
+    Add(b);
+  }
+
+  HWY_INLINE V Mean(bool /*inFloat*/, V other) const {
+    const V divisor = hn::Max(weights_, hn::Set(D(), 1));
+    const V quotient = hn::ConvertTo(D(), roughSum_ / hn::ConvertTo(DF(), divisor));
+    return hn::IfThenElse(weights_ == hn::Zero(D()), other, Corrected(quotient, sum_, divisor));
+  }
+
+ private:
+  using DF = hn::ScalableTag<float>;
+
+  HWY_INLINE void Add(Ray<V> ray) {
+    const V weight = hn::Max(level_ - ray.spread, hn::Zero(D()));
+    weights_ += weight;
+    sum_ += weight * ray.mean;
+    roughSum_ += hn::ConvertTo(DF(), weight) * hn::ConvertTo(DF(), ray.mean);
+  }
+
+  V level_, weights_ = hn::Zero(D()), sum_ = hn::Zero(D());
+  hn::Vec<DF> roughSum_ = hn::Zero(DF());
+};
 
 // Sums the means' distances from the centre. A distance is at most the ray's spread, so a term is
 // at most level² / 4, and eight of them fit 32 bits.
@@ -154,13 +198,10 @@ class ShortSums {
   // Single precision holds the sums of 8-bit samples. Deeper ones are put right by the remainder.
   static HWY_INLINE Ints Divide(Ints sum, Ints weights, bool inFloat) {
     const hn::ScalableTag<float> df;
-    const Ints one = hn::Set(Wide(), 1);
-    const Ints divisor = hn::Max(weights, one);
+    const Ints divisor = hn::Max(weights, hn::Set(Wide(), 1));
     const Ints quotient =
         hn::ConvertTo(Wide(), hn::ConvertTo(df, sum) / hn::ConvertTo(df, divisor));
-    if (sizeof(T) == 1 || inFloat) return quotient;
-    const Ints remainder = sum - quotient * divisor;
-    return quotient + hn::IfThenZeroElse(remainder < divisor, one) + hn::ShiftRight<31>(remainder);
+    return sizeof(T) == 1 || inFloat ? quotient : Corrected(quotient, sum, divisor);
   }
 
   V level_, weights_ = hn::Zero(D());

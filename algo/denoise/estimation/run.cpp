@@ -42,7 +42,7 @@ int Measure(const ZrqDenoiseHandle& handle, Family family, const Scene& scene,
             std::array<ChannelNoise, 3>& channels) {
   const Settings& settings = handle.settings;
   if (IsRgb(scene.image.format)) {
-    const auto space = static_cast<RgbSpace>(settings.ZrqDenoiseRgbSpace);
+    const auto space = settings.Space();
     channels = ZrqDenoiseRgbNoiseEst(scene, space, handle.scratch);
     return 3;
   }

@@ -24,6 +24,9 @@ TEST(DenoiseLibrary, ReservesWhatItsModulesNeed) {
   EXPECT_EQ(sizes(7, 1)[0], kErrCreateParam);
   EXPECT_EQ(sizes(8, 128)[0], kErrCreateParam);
   EXPECT_EQ(sizes(32768, 4)[0], kErrMemLimit);
+  for (const uint32_t module : {kModuleBayerSpatial, kModuleMonoSpatial}) {
+    for (const int side : {65536, INT32_MAX}) EXPECT_EQ(sizes(side, module)[0], kErrMemLimit);
+  }
 }
 
 TEST(DenoiseLibrary, ServesItsOwnModulesAndForgetsARunOnRestart) {

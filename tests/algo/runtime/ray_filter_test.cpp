@@ -66,7 +66,8 @@ TEST(RayFilter, IsExactOnBothSidesOfEveryLimitOfItsLanes) {
       {16, 0, 16383, true}, {16, 21000, 22000}, {16, 65530, 65535}, {16, 40000, 52000, true},
       {16, 0, 65535, true},
   };
-  constexpr int64_t kLevels[] = {0, 5, 300, 8191, 8200, 32767, 32768, 100000, (1ll << 34) - 1};
+  constexpr int64_t kLevels[] = {0,     5,     300,    8191,    8200,
+                                 32767, 32768, 100000, 1 << 24, (1ll << 34) - 1};
   std::mt19937 random(1);
   for (const Samples& samples : kSamples) {
     for (const int64_t level : kLevels) {
