@@ -3,6 +3,7 @@
 #include "algo/cfa/amaze/amaze.h"
 #include "algo/cfa/amaze/half_size.h"
 #include "algo/cfa/bilinear.h"
+#include "algo/cfa/dds/dds.h"
 #include "algo/cfa/hamilton_adams/hamilton_adams.h"
 #include "algo/cfa/nearest.h"
 #include "algo/cfa/nh/nh.h"
@@ -96,7 +97,11 @@ constexpr Method kAmaze = {
 };
 
 // Its drivers take the number of samples and their order from the request.
-constexpr Drivers kDds = {};
+constexpr Drivers kDds = {
+    {ZrqDdsBaseDriverU8, ZrqDdsSse42U8Mt, ZrqDdsAvx2U8Mt},
+    {ZrqDdsBaseDriverU16ToU8, ZrqDdsSse42U16ToU8Mt, ZrqDdsAvx2U16ToU8Mt},
+    {ZrqDdsBaseDriverU16, ZrqDdsSse42U16Mt, ZrqDdsAvx2U16Mt},
+};
 
 // One result on every tier.
 constexpr Drivers kHalfSize = {

@@ -4,11 +4,10 @@
 
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
+#include "algo/cfa/green_rows.h"
 #include "algo/cfa/packing.h"
-#include "algo/cfa/padding.h"
 #include "algo/cfa/request.h"
 #include "algo/cfa/rows.h"
 #include "algo/cfa/smoothing.h"
@@ -16,14 +15,8 @@
 
 namespace zrq::cfa {
 
-// A method's Steps have
-//
-//   Sample                                       the source's sample type
-//   kLimitsSamples                               whether padding limits them to their depth
-//   kGivesGreenBorder                            only if Green fills its border itself
-//   Green(request, mosaic, y, green)             completes a row that has red or blue sites
-//   Chroma(request, mosaic, green, y, room)      gives the finished row, using what it needs of
-//   `room`
+// Beside what GreenRows asks of them, a method's Steps have Chroma(request, mosaic, green, y,
+// room), which gives the finished row and uses what it needs of `room`.
 template <class Steps>
 class Interpolator {
  public:
@@ -38,7 +31,7 @@ class Interpolator {
         rows_(Carver(band.scratch), request.width),
         y_(band.begin) {
     const int firstGreen = smooth_ ? y_ - 2 : y_ - 1;
-    for (int y = firstGreen - kBorder; y < firstGreen + kBorder; ++y) Pad(y);
+    rows_.raw.Begin(request_, firstGreen);
     if (smooth_) CompleteGreen(firstGreen);
     Prepare(y_ - 1);
     Prepare(y_);
@@ -48,57 +41,35 @@ class Interpolator {
   ColorRows<const T> NextRow() {
     const int y = y_++;
     Prepare(y + 1);
-    const auto mosaic =
-        smooth_ ? WindowAround<T, 1>(rows_.smoothMosaic, y) : WindowAround<T, 1>(rows_.mosaic, y);
-    const auto green = WindowAround<T, 1>(smooth_ ? rows_.smoothGreen : rows_.green, y);
+    const auto mosaic = smooth_ ? WindowAround<T, 1>(rows_.smoothMosaic, y)
+                                : WindowAround<T, 1>(rows_.raw.mosaic, y);
+    const auto green = WindowAround<T, 1>(smooth_ ? rows_.smoothGreen : rows_.raw.green, y);
     const ColorRows<T> room{rows_.colors.Row(0), rows_.colors.Row(1), rows_.colors.Row(2)};
     return steps_.Chroma(request_, mosaic, green, y, room);
   }
 
  private:
-  // How far a green step reaches.
-  static constexpr int kBorder = 2;
-
   struct Buffers {
     Buffers(Carver carver, int width)
-        : mosaic(carver, width),
-          green(carver, width),
+        : raw(carver, width),
           smoothMosaic(carver, width),
           smoothGreen(carver, width),
           colors(carver, width),
           bytes(carver.used()) {}
 
-    RowRing<T, 5> mosaic;
-    RowRing<T, 3> green, smoothMosaic, smoothGreen, colors;
+    GreenRows<Steps, 3> raw;
+    RowRing<T, 3> smoothMosaic, smoothGreen, colors;
     uint64_t bytes;
   };
 
-  void Pad(int y) {
-    const auto pad = ZRQ_TIERED(ZrqCfaPadStrip<T>)[request_.tier];
-    pad(request_.Source<T>(), {request_.width, request_.height, kBorder}, y, y + 1,
-        {rows_.mosaic.Row(y), 0}, Steps::kLimitsSamples ? request_.data.Max() : kNoLimit);
-  }
-
-  // Green's border is the mirror of the green inside. Above and below the image that needs no copy:
-  // a step treats up and down alike, so mirrored rows of the mosaic give the mirrored row of green.
-  void CompleteGreen(int y) {
-    Pad(y + kBorder);
-    T* green = rows_.green.Row(y);
-    if (request_.sites().IsBayer() || request_.sites().IsRedRow(y)) {
-      steps_.Green(request_, WindowAround<T, kBorder>(rows_.mosaic, y), y, green);
-    } else {
-      std::copy_n(rows_.mosaic.Row(y), request_.width, green);
-    }
-    if constexpr (!requires { Steps::kGivesGreenBorder; })
-      MirrorColumns(green, request_.width, kBorder);
-  }
+  void CompleteGreen(int y) { rows_.raw.Complete(request_, steps_, y); }
 
   // The borders are smoothed with their rows, and not mirrored again.
   void Smooth(int y) {
     const auto smoothRow = ZRQ_TIERED(SmoothRow<T>)[request_.tier];
-    smoothRow(rows_.green.Row(y - 1) - kBorder, rows_.green.Row(y) - kBorder,
-              rows_.mosaic.Row(y) - kBorder, rows_.smoothGreen.Row(y) - kBorder,
-              rows_.smoothMosaic.Row(y) - kBorder, request_.width + 2 * kBorder,
+    smoothRow(rows_.raw.green.Row(y - 1) - kGreenBorder, rows_.raw.green.Row(y) - kGreenBorder,
+              rows_.raw.mosaic.Row(y) - kGreenBorder, rows_.smoothGreen.Row(y) - kGreenBorder,
+              rows_.smoothMosaic.Row(y) - kGreenBorder, request_.width + 2 * kGreenBorder,
               request_.data.Max());
   }
 

@@ -57,9 +57,8 @@ struct Request {
   Tier tier;
   std::span<std::byte> work;  // 128-aligned; at least 2 MB, and 12 bytes for each pixel.
 
-  // For denoise-and-demosaic.
+  // For denoise-and-demosaic. All its entries are read, whatever the point count.
   const int32_t* curve = nullptr;
-  uint32_t pointCount = 0;
 
   // For the half-size request: the bytes from one output row to the next.
   ptrdiff_t halfSizeStep = 0;

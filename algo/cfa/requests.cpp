@@ -145,9 +145,7 @@ ZRQ_STATUS ZrqCfaRunDds(ZRQCFA_HANDLE& handle, const ZRQCFA_DDS_IN& in, ImageBlo
   if (const ZRQ_STATUS status = CheckSampleWidth(*in.source, request.data)) return status;
 
   request.curve = in.curve;
-  request.pointCount = in.count;
   const Driver driver = FindDdsDriver(request);
-  if (!driver) return kErrInvalidValue;
   driver(WithSourceApart(request));
   return kOk;
 }
