@@ -20,16 +20,24 @@ constexpr uint32_t kMemAttribute = 0;
 constexpr uint32_t kPipelineModules = kModuleCcm | kModuleSixAxisCalc | kModuleGamma | kModuleWb;
 
 constexpr ProcessEntry<Handle> kEntries[] = {
+    {kProcessCcmCalib, kModuleCcmCalib, kTyped<&ZrqColorCcmCalib>},
     {kProcessCcm, kModuleCcm, kTyped<&ZrqColorCcmApply>},
+    {kProcessClutCalib, kModuleClutCalib, kTyped<&ZrqColorClutCalib>},
     {kProcessClutCalc, kModuleClutCalc, kTyped<&ZrqColorClutApplyCalc>},
     {kProcessClutLookup, kModuleClutLookup, kTyped<&ZrqColorClutApplyLookup>},
     {kProcessSixAxisCalc, kModuleSixAxisCalc, kTyped<&ZrqColorSixAxisApplyCalc>},
     {kProcessSixAxisLookup, kModuleSixAxisLookup, kTyped<&ZrqColorSixAxisApplyLookup>},
+    {kProcessSixAxisCalib, kModuleSixAxisCalib, kTyped<&ZrqColorSixAxisCalib>},
+    {kProcessCcmSaturation, kModuleCcmSaturation, kTyped<&ZrqColorCcmSaturation>},
     {kProcessFringe, kModuleFringe, kTyped<&ZrqColorPurpleFringe>},
     {kProcessGamma, kModuleGamma, kTyped<&ZrqColorGamma>},
     {kProcessWbCalib, kModuleWbCalib, kTyped<&ZrqColorWbCalib>},
     {kProcessWb, kModuleWb, kTyped<&ZrqColorWbApply>},
     {kProcessPipeline, kPipelineModules, kTyped<&ZrqColorPipeline>},
+    {kProcessColorError, kModuleColorError, kTyped<&ZrqColorErrorCalc>},
+    {kProcessMerge, kModuleMerge, kTyped<&ZrqColorParamsMerge>},
+    {kProcessExposure, kModuleExposure, kTyped<&ZrqColorExposureRecommend>},
+    {kProcessStatistics, kModuleStatistics, kTyped<&ZrqColorRgbStatistics>},
 };
 
 // Not a constant, because the range of the last key depends on the machine.

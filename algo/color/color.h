@@ -20,6 +20,14 @@ inline constexpr ZRQ_STATUS kErrKernelSize = 0x10405002;
 inline constexpr ZRQ_STATUS kErrWbPatchCount = 0x10405003;
 inline constexpr ZRQ_STATUS kErrWbNoPatches = 0x10405004;
 inline constexpr ZRQ_STATUS kErrWbZeroPatch = 0x10405005;
+inline constexpr ZRQ_STATUS kErrCcmFewPatches = 0x10405006;
+inline constexpr ZRQ_STATUS kErrCcmNoPatches = 0x10405007;
+inline constexpr ZRQ_STATUS kErrSixAxisPatchCount = 0x10405008;
+inline constexpr ZRQ_STATUS kErrSixAxisNoPatches = 0x10405009;
+inline constexpr ZRQ_STATUS kErrSixAxisResult = 0x1040500A;
+inline constexpr ZRQ_STATUS kErrClutPatchCount = 0x1040500B;
+inline constexpr ZRQ_STATUS kErrClutNoPatches = 0x1040500C;
+inline constexpr ZRQ_STATUS kErrTooManyPatches = 0x1040500D;
 inline constexpr ZRQ_STATUS kErrExtraGain = 0x1040500E;
 inline constexpr ZRQ_STATUS kErrExtraGainFlag = 0x1040500F;
 
@@ -46,6 +54,7 @@ enum ZRQ_COLOR_FUNC_MASK : uint32_t {
 };
 
 inline constexpr int32_t kMaxPatches = 500;
+inline constexpr int32_t kMaxSixAxisPatches = 1000;
 inline constexpr int32_t kMaxCalibClutSize = 17;
 
 struct ZRQISP_COLOR_CREATE_PARAM {
@@ -344,11 +353,13 @@ struct ZRQISP_COLOR_EXPOSURE_OUT {
   uint8_t reserved[32];
 };
 
+enum StatisticsMethod : int32_t { kMedian, kMean };
+
 struct ZRQISP_COLOR_STATISTICS_IN {
   ZRQ_IMAGE source;
   const ZRQ_COLOR_ROI* rois;
   int32_t count;
-  int32_t method;  // 0 for the median, 1 for the mean.
+  int32_t method;
   uint8_t reserved[32];
 };
 

@@ -1,5 +1,5 @@
 // What a handle holds, and the entries that ZRQISP_COLOR_Process leads to. An entry checks its
-// whole request before a pixel is corrected; nothing below it checks anything.
+// whole request before a result is written; nothing below it checks anything.
 
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "algo/color/calib/colors.h"
 #include "algo/color/color.h"
 #include "algo/color/tables.h"
 #include "algo/color/tone.h"
@@ -26,10 +27,8 @@ struct Settings {
 
 // What the CLUT calibration works in, besides the scratch.
 struct CalibArrays {
-  float* measured;  // Three for each patch, like the next two.
-  float* reference;
-  float* fitted;
-  float* errors;    // One for each patch.
+  Color* measured;  // One for each patch, like the next.
+  Color* reference;
   uint16_t* table;  // kMaxToneEntries.
 };
 
@@ -74,5 +73,13 @@ ZRQ_STATUS ZrqColorPurpleFringe(Handle& handle, const ZRQISP_COLOR_FRINGE_PROC_I
 
 ZRQ_STATUS ZrqColorWbCalib(Handle& handle, const ZRQISP_COLOR_WB_CALIB_IN& in,
                            ZRQISP_COLOR_WB_CALIB_OUT& out);
+ZRQ_STATUS ZrqColorCcmCalib(Handle& handle, const ZRQISP_COLOR_CCM_CALIB_IN& in, ZRQISP_COLOR_CCM_CALIB_OUT& out);
+ZRQ_STATUS ZrqColorClutCalib(Handle& handle, const ZRQISP_COLOR_CLUT_CALIB_IN& in, ZRQISP_COLOR_CLUT_CALIB_OUT& out);
+ZRQ_STATUS ZrqColorSixAxisCalib(Handle& handle, const ZRQISP_COLOR_SIXAXIS_CALIB_IN& in, ZRQISP_COLOR_SIXAXIS_CALIB_OUT& out);
+ZRQ_STATUS ZrqColorCcmSaturation(Handle& handle, const ZRQISP_COLOR_SATURATION_IN& in, ZRQ_COLOR_CCM& out);
+ZRQ_STATUS ZrqColorErrorCalc(Handle& handle, const ZRQISP_COLOR_ERROR_IN& in, ZRQISP_COLOR_ERROR_OUT& out);
+ZRQ_STATUS ZrqColorParamsMerge(Handle& handle, const ZRQISP_COLOR_MERGE_IN& in, ZRQISP_COLOR_MERGE_OUT& out);
+ZRQ_STATUS ZrqColorExposureRecommend(Handle& handle, const ZRQISP_COLOR_EXPOSURE_IN& in, ZRQISP_COLOR_EXPOSURE_OUT& out);
+ZRQ_STATUS ZrqColorRgbStatistics(Handle& handle, const ZRQISP_COLOR_STATISTICS_IN& in, ZRQISP_COLOR_STATISTICS_OUT& out);
 
 }  // namespace zrq::color

@@ -45,10 +45,11 @@ uint64_t ZrqColorLayoutPersistent(const ZRQISP_COLOR_CREATE_PARAM& param, void* 
                                   Handle& handle) {
   Carver carver(base);
   carver.TakeBytes<Handle, kHandleBytes>();
-  handle.calib.measured = carver.Take<float>(3, param.nMaxPatchesNum);
-  handle.calib.reference = carver.Take<float>(3, param.nMaxPatchesNum);
-  handle.calib.fitted = carver.Take<float>(3, param.nMaxPatchesNum);
-  handle.calib.errors = carver.Take<float>(param.nMaxPatchesNum);
+  handle.calib.measured = carver.Take<Color>(param.nMaxPatchesNum);
+  handle.calib.reference = carver.Take<Color>(param.nMaxPatchesNum);
+  // The room of the fitted colours and their errors, which go straight to the caller.
+  carver.Take<Color>(param.nMaxPatchesNum);
+  carver.Take<float>(param.nMaxPatchesNum);
   handle.tone.curve = carver.Take<uint16_t>(kMaxToneEntries);
   handle.tone.table = carver.Take<uint16_t>(kMaxToneEntries);
   handle.calib.table = carver.Take<uint16_t>(kMaxToneEntries);

@@ -13,6 +13,14 @@ constexpr int32_t TruncateToInt32(double value) {
   return value > INT32_MIN && value < -double{INT32_MIN} ? static_cast<int32_t>(value) : INT32_MIN;
 }
 
+// Marks a point at which a value is rounded to single precision.
+constexpr float Single(double value) { return static_cast<float>(value); }
+
+// An entry of a matrix or a node of a lattice, as a multiple of 1 / scale.
+constexpr int32_t Quantise(float value, int32_t scale) {
+  return TruncateToInt32(double{value} * static_cast<float>(scale));
+}
+
 // Limits a value to [0, max] and truncates it. What is not a number becomes 0.
 constexpr int TruncateToSample(double value, int max) {
   return value > 0 ? static_cast<int>(std::min<double>(value, max)) : 0;

@@ -3,55 +3,17 @@
 // are part of the interface.
 
 #include <algorithm>
-#include <cfloat>
 
 #include "algo/color/chain.h"
+#include "algo/color/checks.h"
 #include "algo/color/fringe/fringe.h"
 #include "algo/color/handle.h"
 
 namespace zrq::color {
 namespace {
 
-using Kind = FormatInfo::Kind;
-
-// A condition, and the code for a request that does not meet it.
-struct Check {
-  bool passed;
-  ZRQ_STATUS otherwise;
-};
-
-ZRQ_STATUS FirstFailure(std::initializer_list<Check> checks) {
-  const auto* failed = std::ranges::find(checks, false, &Check::passed);
-  return failed == checks.end() ? kOk : failed->otherwise;
-}
-
-// What a source's format says. Any other than those of one or three colours is none of these.
-class Layout {
- public:
-  explicit Layout(const ZRQ_IMAGE& source)
-      : format_(DescribeFormat(source.format).value_or(FormatInfo{Kind::kBayer})) {}
-
-  bool IsMono() const { return format_.kind == Kind::kMono; }
-  bool IsRgb() const { return format_.channels == 3; }
-  bool IsRgb8() const { return IsRgb() && format_.bits == 8; }
-  bool IsPacked() const { return IsRgb() && format_.kind == Kind::kPacked; }
-  bool IsPackedRgb8() const { return IsPacked() && IsRgb8(); }
-
-  bool HasPlanes(const ZRQ_IMAGE& image) const {
-    return image.plane[0] && (format_.kind != Kind::kPlanar || (image.plane[1] && image.plane[2]));
-  }
-
-  bool HasPackedRows(const ZRQ_IMAGE& image) const {
-    return static_cast<uint32_t>(image.step[0]) == (IsPacked() ? 3u : 1u) * image.width;
-  }
-
- private:
-  FormatInfo format_;
-};
-
 bool IsDepth(int32_t bits) { return bits >= 8 && bits <= 16 && bits % 2 == 0; }
 bool HasPixels(const ZRQ_IMAGE& image) { return image.width > 0 && image.height > 0; }
-bool HasCurve(const ZRQ_COLOR_GAMMA& gamma) { return gamma.type != kGammaCurve || gamma.curve; }
 
 bool HasScale(const ZRQ_COLOR_CCM& ccm) {
   return ccm.fixed.type == kCcmNone || IsMatrixScale(ccm.fixed.scale);
@@ -73,7 +35,7 @@ std::optional<Matrix> QuantisedOnly(const ZRQ_COLOR_CCM& ccm) {
 
 // The last stage of a request other than gamma itself knows neither direction nor sRGB decoding.
 const uint16_t* OutputTone(Handle& handle, ZRQ_COLOR_GAMMA gamma, int bits) {
-  if (gamma.type < kGammaNone || gamma.type > kGammaSrgbEncode) return nullptr;
+  if (!IsEncoding(gamma)) return nullptr;
   gamma.direction = kGammaForward;
   return *handle.tone.TableFor(gamma, bits);
 }
@@ -88,7 +50,7 @@ void DescribeLike(const ZRQ_IMAGE& source, int steps, ZRQ_IMAGE& destination) {
 bool IsValid(const ZRQ_COLOR_GAMMA& gamma) {
   const bool directed = gamma.direction == kGammaForward || gamma.direction == kGammaInverse;
   switch (gamma.type) {
-    case kGammaValue: return directed && gamma.value > FLT_EPSILON && gamma.value < 4;
+    case kGammaValue: return directed && HasExponent(gamma);
     case kGammaCurve: return directed;
     default: return gamma.type >= kGammaNone && gamma.type <= kGammaSrgbDecode;
   }
@@ -150,7 +112,7 @@ ZRQ_STATUS ZrqColorCcmApply(Handle& handle, ZRQISP_COLOR_CCM_PROC_IN& in, const 
   }
   if (const ZRQ_STATUS status = FirstFailure({
           {layout.IsRgb(), kErrImageFormat},
-          {in.gamma.type >= kGammaNone && in.gamma.type <= kGammaSrgbEncode, kErrRange},
+          {IsEncoding(in.gamma), kErrRange},
           {layout.HasPlanes(out), kErrNullPointer},
       })) {
     return status;

@@ -29,26 +29,30 @@ double Level(const ZRQ_COLOR_GAMMA& gamma, double x, int max) {
     case kGammaSrgbEncode:
       if (x < kSrgbLinearEnd) return x * kSrgbSlope * max;
       return (Power(x, kSrgbInverseExponent) * kSrgbGain - kSrgbOffset) * max;
-    case kGammaSrgbDecode:
-      if (x < kSrgbEncodedEnd) return x * max / kSrgbSlope;
-      return Power(static_cast<float>((x + kSrgbOffset) / kSrgbGain), kSrgbExponent) * max;
+    case kGammaSrgbDecode: return DecodeSrgb(x, max);
     default: return x * max;
   }
+}
+
+// Where a curve passes `level`, on its way from `from` at i to `from + rise` at i + 1.
+int InverseLevel(int level, int i, int from, int rise, ToneRounding rounding) {
+  constexpr double kRiseBias = 0.01f;
+  const double between = (level - from) / (rise + kRiseBias) + i + 0.5;
+  if (rounding == ToneRounding::kMatrixFit) return level <= 1 ? level : static_cast<int>(between);
+  return rise == 0 ? i : level <= 1 ? level : static_cast<int>(static_cast<float>(between));
 }
 
 using Coverage = std::bitset<kMaxToneEntries>;
 
 // Each stretch of the curve that does not fall gives the entries of the levels that it passes. Of
 // two stretches the later holds.
-Coverage InvertStretches(const uint16_t* curve, int max, uint16_t* table) {
-  constexpr double kRiseBias = 0.01f;
+Coverage InvertStretches(const uint16_t* curve, int max, uint16_t* table, ToneRounding rounding) {
   Coverage covered;
   for (int i = 0; i < max; ++i) {
     const int from = curve[i];
     const int rise = curve[i + 1] - from;
     for (int level = from; level <= std::min(from + rise, max); ++level) {
-      const auto between = static_cast<float>((level - from) / (rise + kRiseBias) + i + 0.5);
-      table[level] = rise == 0 ? i : level <= 1 ? level : static_cast<int>(between);
+      table[level] = InverseLevel(level, i, from, rise, rounding);
       covered[level] = true;
     }
   }
@@ -56,8 +60,8 @@ Coverage InvertStretches(const uint16_t* curve, int max, uint16_t* table) {
 }
 
 // Below the covered entries lies 0 and above them full scale; a gap repeats the entry before it.
-bool InvertCurve(const uint16_t* curve, int max, uint16_t* table) {
-  const Coverage covered = InvertStretches(curve, max, table);
+bool InvertCurve(const uint16_t* curve, int max, uint16_t* table, ToneRounding rounding) {
+  const Coverage covered = InvertStretches(curve, max, table, rounding);
   if (covered.none()) return false;
   int highest = max;
   for (; !covered[highest]; --highest) table[highest] = max;
@@ -69,18 +73,30 @@ bool InvertCurve(const uint16_t* curve, int max, uint16_t* table) {
 
 }  // namespace
 
-bool BuildToneTable(const ZRQ_COLOR_GAMMA& gamma, int bits, uint16_t* table) {
+double DecodeSrgb(double level, int scale) {
+  if (level < kSrgbEncodedEnd) return level * scale / kSrgbSlope;
+  return Power(static_cast<float>((level + kSrgbOffset) / kSrgbGain), kSrgbExponent) * scale;
+}
+
+bool BuildToneTable(const ZRQ_COLOR_GAMMA& gamma, int bits, uint16_t* table, ToneRounding rounding) {
   const int max = (1 << bits) - 1;
   if (gamma.type == kGammaCurve) {
-    if (gamma.direction == kGammaInverse) return InvertCurve(gamma.curve, max, table);
+    if (gamma.direction == kGammaInverse) return InvertCurve(gamma.curve, max, table, rounding);
     std::copy_n(gamma.curve, max + 1, table);
     return true;
   }
   const auto step = static_cast<float>(1.0 / max);
+  const double half = rounding == ToneRounding::kMatrixFit && gamma.type == kGammaValue ? 0 : 0.5;
   for (int i = 0; i <= max; ++i) {
-    table[i] = TruncateToSample(Level(gamma, static_cast<float>(i) * step, max) + 0.5, max);
+    table[i] = TruncateToSample(Level(gamma, static_cast<float>(i) * step, max) + half, max);
   }
   return true;
+}
+
+bool BuildLinearTable(ZRQ_COLOR_GAMMA gamma, int bits, uint16_t* table, ToneRounding rounding) {
+  gamma.direction = kGammaInverse;
+  if (gamma.type == kGammaSrgbEncode) gamma.type = kGammaSrgbDecode;
+  return BuildToneTable(gamma, bits, table, rounding);
 }
 
 std::optional<const uint16_t*> ToneCache::TableFor(const ZRQ_COLOR_GAMMA& gamma, int bits) {

@@ -11,9 +11,20 @@ namespace zrq::color {
 
 inline constexpr int kMaxToneEntries = 65536;
 
+// The matrix calibration has a rounding of its own: it truncates a power, and it inverts a curve in
+// double precision.
+enum class ToneRounding { kUsual, kMatrixFit };
+
 // Writes the 2^bits entries of any type in either direction; an unknown type is the identity.
 // Fails, with nothing written, only for a curve whose inverse has no entry.
-bool BuildToneTable(const ZRQ_COLOR_GAMMA& gamma, int bits, uint16_t* table);
+bool BuildToneTable(const ZRQ_COLOR_GAMMA& gamma, int bits, uint16_t* table,
+                    ToneRounding rounding = ToneRounding::kUsual);
+
+// The same for the table that leads from the levels which `gamma` has encoded back to linear light.
+bool BuildLinearTable(ZRQ_COLOR_GAMMA gamma, int bits, uint16_t* table, ToneRounding rounding);
+
+// Linear light for an sRGB level from 0 to 1, times `scale`.
+double DecodeSrgb(double level, int scale = 1);
 
 // The last table that was built. One of 16 bits takes longer to build than a frame to map.
 struct ToneCache {

@@ -76,7 +76,7 @@ ZRQ_STATUS ZrqColorWbSolve(const ZRQISP_COLOR_WB_CALIB_IN& in, ZRQISP_COLOR_WB_C
     const bool kept = toGrey && c == kGreen;
     const Channel target = toGrey ? Channel{measured, kGreen} : Channel{reference, c};
     const float gain = out.gains.m[4 * c] = kept ? 1 : solve({measured, c}, target);
-    fixed.q[4 * c] = kept ? in.scale : TruncateToInt32(double{gain} * static_cast<float>(in.scale));
+    fixed.q[4 * c] = kept ? in.scale : Quantise(gain, in.scale);
   }
   out.brightnessRatio = BrightnessRatio(measured, reference, fixed);
   return kOk;
