@@ -35,7 +35,8 @@ void Send(const std::shared_ptr<void>& handle, uint32_t processType, Param param
 
 auto MatrixFit(int patches, bool keepWhiteBalance) {
   return [=](int threads) -> Job {
-    return [=, handle = CreateHandle(ZR_ISP_TYPE_CCM_CALIB, threads), chart = Chart<uint8_t>(patches)] {
+    return [=, handle = CreateHandle(ZR_ISP_TYPE_CCM_CALIB, threads),
+            chart = Chart<uint8_t>(patches)] {
       std::vector<uint8_t> corrected(3 * patches);
       std::vector<float> errors(patches);
       Send(handle, ZR_ISP_PRC_CCM_CALIB,
@@ -77,11 +78,13 @@ Job ClutFit(int threads) {
 
 auto Statistics(int32_t method) {
   return [=](int threads) -> Job {
-    return [=, handle = CreateHandle(ZR_ISP_TYPE_RGB_STATISTICS, threads), frame = Frame(ZR_PIXEL_RGB8)] {
+    return [=, handle = CreateHandle(ZR_ISP_TYPE_RGB_STATISTICS, threads),
+            frame = Frame(ZR_PIXEL_RGB8)] {
       const ColorRegion whole{0, 0, kWidth, kHeight};
       uint8_t color[3];
       Send(handle, ZR_ISP_PRC_RGB_STATISTICS,
-           RgbStatisticsParam{kWidth, kHeight, ZR_PIXEL_RGB8, frame.data, {}, &whole, 1, method, color});
+           RgbStatisticsParam{
+               kWidth, kHeight, ZR_PIXEL_RGB8, frame.data, {}, &whole, 1, method, color});
     };
   };
 }

@@ -359,12 +359,12 @@ typedef struct CcmCalibParam {
   const uint8_t* pReference; /* in: patches */
   const float* pWeights;     /* in: one for each patch */
   int32_t bKeepWhiteBalance; /* in: unless 0, each row of the matrix sums to 1 */
-  int32_t nPatchesNum;       /* in */
-  int32_t nScale;            /* in: the result's scale */
+  int32_t nPatchesNum;       /* in: 7 to 500 */
+  int32_t nScale;            /* in: the result's scale, a power of two */
   uint32_t nReserved0[2];
-  ColorMatrix stMatrix; /* out */
+  ColorMatrix stMatrix; /* out: without the exposure factor that the fit has found */
   uint32_t nReserved1[32];
-  uint8_t* pCorrected; /* in: receives the measured patches after the matrix */
+  uint8_t* pCorrected; /* in: receives the measured patches after the matrix and that factor */
   float* pErrors;      /* in: receives the colour error of each of those */
   int32_t nResultNum;  /* out: the number of patches */
 } CcmCalibParam;
@@ -381,17 +381,17 @@ typedef struct CcmSaturationParam {
 typedef struct ClutCalibParam {
   const int32_t* pMeasured;  /* in: patches, linear */
   const int32_t* pReference; /* in: patches */
-  int32_t nPatchesNum;       /* in */
+  int32_t nPatchesNum;       /* in: 1 to 500, and at most N * N * N */
   int32_t nBitDepth;         /* in: of the patches: 8, 10 or 12 */
   int32_t nCLUTScale;        /* in: the node value of full scale */
-  int32_t nCLUTSize;         /* in: nodes on each axis, N */
+  int32_t nCLUTSize;         /* in: nodes on each axis, N: 2 to 17 */
   ColorGamma stGamma;        /* in */
   int32_t* pTable;           /* in: receives the 3 * N * N * N values of a "CLUT" file */
   int32_t nResultScale;      /* out: the table's "CLUTScale" */
   int32_t nResultSize;       /* out: the table's "CLUTSize" */
   uint32_t nReserved0[9];
   int32_t* pFitted; /* in: receives the measured patches after the table */
-  float* pErrors;   /* in: receives the distance of each of those from its reference */
+  float* pErrors; /* in: receives the distance of each from its linear reference, in full scales */
   uint32_t nReserved1;
 } ClutCalibParam;
 
@@ -399,7 +399,7 @@ typedef struct ClutCalibParam {
 typedef struct SixAxisCalibParam {
   const uint8_t* pMeasured;  /* in: patches */
   const uint8_t* pReference; /* in: patches */
-  int32_t nPatchesNum;       /* in */
+  int32_t nPatchesNum;       /* in: 1 to 1000 */
   uint8_t bEnable;           /* out: the value for "SixAxisEnable" */
   uint8_t nReserved[3];
   float fAxes[6][2]; /* out: Tonal and Saturation of red, green, blue, cyan, magenta, yellow */
@@ -429,7 +429,7 @@ typedef struct RgbStatisticsParam {
   uint32_t enPixelType;  /* in: ZR_PIXEL_RGB8 or ZR_PIXEL_BGR8 */
   const void* pImageBuf; /* in: the whole image */
   uint32_t nReserved0[9];
-  const ColorRegion* pRegions; /* in */
+  const ColorRegion* pRegions; /* in: none empty, all inside the image */
   int32_t nRegionNum;          /* in */
   int32_t enMethod;            /* in: 0 for the median, 1 for the mean */
   uint8_t* pColors;            /* in: receives one pixel for each region */
@@ -443,7 +443,7 @@ typedef struct ExposureRecommendParam {
   uint8_t nReserved[3];
   int32_t nExposure;    /* in: the exposure time of that image */
   float fBrightness;    /* out: nBrightness / 255 */
-  int32_t nRecommended; /* out: an exposure time */
+  int32_t nRecommended; /* out: the time for 60 % of full scale, from 10 to 1000000 */
 } ExposureRecommendParam;
 
 /* A matrix of a merge, row by row. */

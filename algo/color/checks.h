@@ -48,7 +48,9 @@ class Layout {
 };
 
 // Whether a gamma has what its type needs.
-inline bool HasCurve(const ZRQ_COLOR_GAMMA& gamma) { return gamma.type != kGammaCurve || gamma.curve; }
+inline bool HasCurve(const ZRQ_COLOR_GAMMA& gamma) {
+  return gamma.type != kGammaCurve || gamma.curve;
+}
 inline bool HasExponent(const ZRQ_COLOR_GAMMA& gamma) {
   return gamma.type != kGammaValue || (gamma.value > FLT_EPSILON && gamma.value < 4);
 }

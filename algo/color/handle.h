@@ -73,13 +73,21 @@ ZRQ_STATUS ZrqColorPurpleFringe(Handle& handle, const ZRQISP_COLOR_FRINGE_PROC_I
 
 ZRQ_STATUS ZrqColorWbCalib(Handle& handle, const ZRQISP_COLOR_WB_CALIB_IN& in,
                            ZRQISP_COLOR_WB_CALIB_OUT& out);
-ZRQ_STATUS ZrqColorCcmCalib(Handle& handle, const ZRQISP_COLOR_CCM_CALIB_IN& in, ZRQISP_COLOR_CCM_CALIB_OUT& out);
-ZRQ_STATUS ZrqColorClutCalib(Handle& handle, const ZRQISP_COLOR_CLUT_CALIB_IN& in, ZRQISP_COLOR_CLUT_CALIB_OUT& out);
-ZRQ_STATUS ZrqColorSixAxisCalib(Handle& handle, const ZRQISP_COLOR_SIXAXIS_CALIB_IN& in, ZRQISP_COLOR_SIXAXIS_CALIB_OUT& out);
-ZRQ_STATUS ZrqColorCcmSaturation(Handle& handle, const ZRQISP_COLOR_SATURATION_IN& in, ZRQ_COLOR_CCM& out);
-ZRQ_STATUS ZrqColorErrorCalc(Handle& handle, const ZRQISP_COLOR_ERROR_IN& in, ZRQISP_COLOR_ERROR_OUT& out);
-ZRQ_STATUS ZrqColorParamsMerge(Handle& handle, const ZRQISP_COLOR_MERGE_IN& in, ZRQISP_COLOR_MERGE_OUT& out);
-ZRQ_STATUS ZrqColorExposureRecommend(Handle& handle, const ZRQISP_COLOR_EXPOSURE_IN& in, ZRQISP_COLOR_EXPOSURE_OUT& out);
-ZRQ_STATUS ZrqColorRgbStatistics(Handle& handle, const ZRQISP_COLOR_STATISTICS_IN& in, ZRQISP_COLOR_STATISTICS_OUT& out);
+ZRQ_STATUS ZrqColorCcmCalib(Handle& handle, const ZRQISP_COLOR_CCM_CALIB_IN& in,
+                            ZRQISP_COLOR_CCM_CALIB_OUT& out);
+ZRQ_STATUS ZrqColorClutCalib(Handle& handle, const ZRQISP_COLOR_CLUT_CALIB_IN& in,
+                             ZRQISP_COLOR_CLUT_CALIB_OUT& out);
+ZRQ_STATUS ZrqColorSixAxisCalib(Handle& handle, const ZRQISP_COLOR_SIXAXIS_CALIB_IN& in,
+                                ZRQISP_COLOR_SIXAXIS_CALIB_OUT& out);
+ZRQ_STATUS ZrqColorCcmSaturation(Handle& handle, const ZRQISP_COLOR_SATURATION_IN& in,
+                                 ZRQ_COLOR_CCM& out);
+ZRQ_STATUS ZrqColorErrorCalc(Handle& handle, const ZRQISP_COLOR_ERROR_IN& in,
+                             ZRQISP_COLOR_ERROR_OUT& out);
+ZRQ_STATUS ZrqColorParamsMerge(Handle& handle, const ZRQISP_COLOR_MERGE_IN& in,
+                               ZRQISP_COLOR_MERGE_OUT& out);
+ZRQ_STATUS ZrqColorExposureRecommend(Handle& handle, const ZRQISP_COLOR_EXPOSURE_IN& in,
+                                     ZRQISP_COLOR_EXPOSURE_OUT& out);
+ZRQ_STATUS ZrqColorRgbStatistics(Handle& handle, const ZRQISP_COLOR_STATISTICS_IN& in,
+                                 ZRQISP_COLOR_STATISTICS_OUT& out);
 
 }  // namespace zrq::color

@@ -78,7 +78,8 @@ double DecodeSrgb(double level, int scale) {
   return Power(static_cast<float>((level + kSrgbOffset) / kSrgbGain), kSrgbExponent) * scale;
 }
 
-bool BuildToneTable(const ZRQ_COLOR_GAMMA& gamma, int bits, uint16_t* table, ToneRounding rounding) {
+bool BuildToneTable(const ZRQ_COLOR_GAMMA& gamma, int bits, uint16_t* table,
+                    ToneRounding rounding) {
   const int max = (1 << bits) - 1;
   if (gamma.type == kGammaCurve) {
     if (gamma.direction == kGammaInverse) return InvertCurve(gamma.curve, max, table, rounding);

@@ -1,4 +1,5 @@
-// The small calculations of a tuning tool: saturation and merge of matrices, colour error, exposure.
+// The small calculations of a tuning tool: saturation and merge of matrices, colour error,
+// exposure.
 
 #include <algorithm>
 
@@ -56,7 +57,8 @@ int32_t ZrqColorExposureCalc(float brightness, int32_t exposure) {
 ZRQ_STATUS ZrqColorCcmSaturation(Handle& /*handle*/, const ZRQISP_COLOR_SATURATION_IN& in,
                                  ZRQ_COLOR_CCM& out) {
   const ZRQ_COLOR_QCCM& fixed = in.matrix.fixed;
-  const bool hasMatrix = fixed.type == kCcmFloat || (fixed.type == kCcmQuantised && fixed.scale != 0);
+  const bool hasMatrix =
+      fixed.type == kCcmFloat || (fixed.type == kCcmQuantised && fixed.scale != 0);
   const bool inRange = in.saturation >= 0 && in.saturation <= 2;
   if (!hasMatrix || !inRange) return kErrRange;
 

@@ -1,5 +1,5 @@
-// Matrix calibration: a linear fit gives the colours, a search the exposure, and a refinement lowers
-// the perceived error that is left.
+// Matrix calibration: a linear fit gives the colours, a search the exposure, and a refinement
+// lowers the perceived error that is left.
 
 #include <algorithm>
 #include <bitset>
@@ -41,7 +41,8 @@ CcmPatches LoadPatches(const ZRQISP_COLOR_CCM_CALIB_IN& in, CcmPatch* patches) {
   BuildLinearTable(in.gamma, kBits, linear, ToneRounding::kMatrixFit);
   for (int i = 0; i < in.count; ++i) {
     const Color measured = ColorOf([&](int c) { return in.measured[i][c] / float{kMaxLevel}; });
-    const Color target = ColorOf([&](int c) { return linear[in.reference[i][c]] / float{kMaxLevel}; });
+    const Color target =
+        ColorOf([&](int c) { return linear[in.reference[i][c]] / float{kMaxLevel}; });
     patches[i] = {measured, target, ZrqColorCcmRgbToLab(target), in.weights[i]};
   }
   return {patches, static_cast<size_t>(in.count)};
@@ -121,7 +122,8 @@ ZRQ_STATUS ZrqColorCcmCalib(Handle& handle, const ZRQISP_COLOR_CCM_CALIB_IN& in,
   Carver scratch(handle.scratch.data());
   const CcmPatches patches = LoadPatches(in, scratch.Take<CcmPatch>(in.count));
   if (CountDistinct(patches) < kMinDistinctPatches) return kErrCcmFewPatches;
-  const Fit fit = ZrqColorCcmFit(patches, in.keepWhiteBalance != 0, scratch.Take<WideColor>(in.count));
+  const Fit fit =
+      ZrqColorCcmFit(patches, in.keepWhiteBalance != 0, scratch.Take<WideColor>(in.count));
   Report(fit, patches, in, out);
   return kOk;
 }

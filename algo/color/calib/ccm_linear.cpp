@@ -34,7 +34,9 @@ struct FreeRows {
 
 // The multiple of a colour that lies nearest to the target.
 WideColor ScaledTo(const Color& target, const WideColor& color) {
-  const auto dot = [&](const auto& v) { return v[0] * color[0] + v[1] * color[1] + v[2] * color[2]; };
+  const auto dot = [&](const auto& v) {
+    return v[0] * color[0] + v[1] * color[1] + v[2] * color[2];
+  };
   const double scale = dot(target) / (dot(color) + DBL_EPSILON);
   return {scale * color[0], scale * color[1], scale * color[2]};
 }
@@ -86,7 +88,8 @@ class LinearFit {
     Square<kUnknowns> normal{};
     for (size_t i = 0; i < patches_.size(); ++i) {
       const Vector row = Regressors(i);
-      for (size_t k = 0; k < normal.size(); ++k) normal[k] += row[k / kUnknowns] * row[k % kUnknowns];
+      for (size_t k = 0; k < normal.size(); ++k)
+        normal[k] += row[k / kUnknowns] * row[k % kUnknowns];
     }
     return normal;
   }

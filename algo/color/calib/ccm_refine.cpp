@@ -65,7 +65,8 @@ std::array<Slopes, kEntries> ZrqColorCcmHessian(CcmPatches patches, const Ccm& m
 // The Lagrange conditions, which are all 0 at the optimum.
 Unknowns Conditions(CcmPatches patches, const Ccm& matrix, const Multipliers& multipliers,
                     float rowSum) {
-  const Slopes gradient = Gradient([&](const Ccm& at) { return CcmCost(patches, at); }, matrix, Slope);
+  const Slopes gradient =
+      Gradient([&](const Ccm& at) { return CcmCost(patches, at); }, matrix, Slope);
   Unknowns conditions{};
   for (size_t j = 0; j < kEntries; ++j) {
     conditions[j] = gradient[j] + multipliers[j / 3];

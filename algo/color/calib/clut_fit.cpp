@@ -89,7 +89,8 @@ Color ZrqColorClutEvalF32(const ZRQ_COLOR_CLUT& clut, const Color& color) {
 ZRQ_STATUS ZrqColorClutCalib(Handle& handle, const ZRQISP_COLOR_CLUT_CALIB_IN& in,
                              ZRQISP_COLOR_CLUT_CALIB_OUT& out) {
   if (const ZRQ_STATUS status = CheckRequest(handle, in, out)) return status;
-  if (!BuildLinearTable(in.gamma, in.bits, handle.calib.table, ToneRounding::kUsual)) return kErrRange;
+  if (!BuildLinearTable(in.gamma, in.bits, handle.calib.table, ToneRounding::kUsual))
+    return kErrRange;
   const Chart<Color> chart = Normalise(in, handle.calib);
   out.clut.scale = in.scale;
   out.clut.size = in.size;

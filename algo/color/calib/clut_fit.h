@@ -47,7 +47,8 @@ void SampleSpline(std::span<const SplinePatch> patches, float* work, const ZRQ_C
 // What the lattice makes of a colour.
 Color ZrqColorClutEvalF32(const ZRQ_COLOR_CLUT& clut, const Color& color);
 
-// Moves the nodes next to black so that the chart's black patch, if it has one, meets its reference.
+// Moves the nodes next to black so that the chart's black patch, if it has one, meets its
+// reference.
 void NudgeBlack(const Chart<Color>& chart, const ZRQ_COLOR_CLUT& clut);
 
 }  // namespace zrq::color

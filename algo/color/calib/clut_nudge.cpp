@@ -21,7 +21,8 @@ using Face = std::array<int64_t, 4>;
 
 // From 6 to 15 of 255 in each channel.
 bool IsBlack(const Color& color) {
-  return std::ranges::all_of(color, [](float level) { return level > 0.01961f && level < 0.062745f; });
+  return std::ranges::all_of(color,
+                             [](float level) { return level > 0.01961f && level < 0.062745f; });
 }
 
 // As if the smallest value, the first of equals, grew by 1 for each unit, while it is below the
@@ -34,7 +35,8 @@ void FillUp(Face& values, int64_t units, int64_t ceiling) {
     for (const int64_t value : values) {
       if (value > lowest) next = std::min(next, value);
     }
-    const int64_t rise = std::clamp<int64_t>(units / std::ranges::count(values, lowest), 1, next - lowest);
+    const int64_t rise =
+        std::clamp<int64_t>(units / std::ranges::count(values, lowest), 1, next - lowest);
     for (int64_t& value : values) {
       if (value != lowest || units == 0) continue;
       value += rise;
@@ -47,7 +49,8 @@ double MeanOf(const Face& face) {
   return static_cast<double>(std::reduce(face.begin(), face.end())) / 4;
 }
 
-void ZrqColorClutAdjustQuad(const ZRQ_COLOR_CLUT& clut, int channel, float reference, float fraction) {
+void ZrqColorClutAdjustQuad(const ZRQ_COLOR_CLUT& clut, int channel, float reference,
+                            float fraction) {
   const int slow = kStrides[channel == 0 ? 1 : 0], fast = kStrides[channel == 2 ? 1 : 2];
   const int offsets[] = {0, fast, slow, slow + fast};
   const int32_t* lowNodes = clut.lattice + channel * clut.PlaneNodes();

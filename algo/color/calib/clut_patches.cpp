@@ -125,10 +125,12 @@ void AddValueCopies(const Color& measured, const Color& reference, PatchList& li
 std::span<SplinePatch> ZrqColorClutFitNodes(const Chart<Color>& chart, float smoothFactor, int size,
                                             SplinePatch* room) {
   PatchList list(room, size * size * size);
-  for (int i = 0; i < chart.count; ++i) list.Add({chart.measured[i], chart.reference[i], Kind::kReal});
+  for (int i = 0; i < chart.count; ++i)
+    list.Add({chart.measured[i], chart.reference[i], Kind::kReal});
   if (list.HasRoomForCorners()) {
     AddBlockCentres(CoveredNodes(chart, smoothFactor, size), size, list);
-    for (int i = 0; i < chart.count; ++i) AddValueCopies(chart.measured[i], chart.reference[i], list);
+    for (int i = 0; i < chart.count; ++i)
+      AddValueCopies(chart.measured[i], chart.reference[i], list);
     for (const Color& corner : kCorners) list.Add({corner, corner, Kind::kCorner});
   }
   return list.WithoutDuplicates();

@@ -66,7 +66,9 @@ void Reconcile(SplinePatch& first, SplinePatch& second, float smoothFactor) {
 
 void ZrqColorClutFitWeights(std::span<SplinePatch> patches, float smoothFactor) {
   for (SplinePatch& patch : patches) {
-    patch.weight = patch.kind == kReal ? 0 : patch.kind == kCorner ? kCornerWeight : smoothFactor / 100;
+    patch.weight = patch.kind == kReal     ? 0
+                   : patch.kind == kCorner ? kCornerWeight
+                                           : smoothFactor / 100;
   }
   for (size_t i = 0; i < patches.size(); ++i) {
     for (size_t j = i + 1; j < patches.size(); ++j) Reconcile(patches[i], patches[j], smoothFactor);

@@ -87,8 +87,9 @@ float LightnessScale(const Lab& first, const Lab& second) {
 
 // S_H
 float HueScale(double chroma, double hue) {
-  const double t = Single(1 - 0.17f * Cosine(hue - kDegrees30) + 0.24f * Cosine(2 * hue) +
-                          0.32f * Cosine(3 * hue + kDegrees6) - 0.20f * Cosine(4 * hue - kDegrees63));
+  const double t =
+      Single(1 - 0.17f * Cosine(hue - kDegrees30) + 0.24f * Cosine(2 * hue) +
+             0.32f * Cosine(3 * hue + kDegrees6) - 0.20f * Cosine(4 * hue - kDegrees63));
   return Single(1 + 0.015f * chroma * t);
 }
 

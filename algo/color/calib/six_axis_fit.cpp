@@ -23,7 +23,9 @@ struct Patch {
 };
 
 struct DoubleSlopes {
-  static double Slope(double above, double below) { return (above - below) / (2 * kDifferenceStep); }
+  static double Slope(double above, double below) {
+    return (above - below) / (2 * kDifferenceStep);
+  }
   using Sum = float;
 };
 
@@ -61,7 +63,9 @@ float ZrqColorSixAxisCost(std::span<const Patch> patches, const Lab* targets, co
 // `narrow` ones. The one that is farther from its reference then becomes a copy of the other.
 void FilterPairs(std::span<Patch> patches, Color Patch::*wide, Color Patch::*narrow) {
   constexpr float kMaxRatio = 10;
-  const auto shift = [](const Patch& patch) { return SquaredDistance(patch.measured, patch.reference); };
+  const auto shift = [](const Patch& patch) {
+    return SquaredDistance(patch.measured, patch.reference);
+  };
   for (auto p = patches.begin(); p != patches.end(); ++p) {
     for (auto q = p + 1; q != patches.end(); ++q) {
       const float ratio =

@@ -13,7 +13,8 @@ namespace {
 using Histogram = std::array<uint32_t, 256>;
 
 std::span<const uint8_t> RowOf(const ZRQ_IMAGE& image, const Region& region, int y) {
-  const auto* row = static_cast<const uint8_t*>(image.plane[0]) + ptrdiff_t{region.y + y} * image.step[0];
+  const auto* row =
+      static_cast<const uint8_t*>(image.plane[0]) + ptrdiff_t{region.y + y} * image.step[0];
   return {row + ptrdiff_t{3} * region.x, size_t{3} * region.width};
 }
 

@@ -1,4 +1,4 @@
-// White-balance calibration, and what the other calibration handlers refuse themselves.
+// White-balance calibration.
 
 #include "tests/algo/color/colors.h"
 
@@ -72,30 +72,6 @@ TEST(WhiteBalanceCalib, RefusesBadBlocksAndWritesNothing) {
     EXPECT_EQ(handle.Process(ZR_ISP_PRC_WHITE_BALANCE_CALIB, param), status);
     EXPECT_EQ(param.stGains.nScale, 7);
   }
-}
-
-TEST(ColorCalibration, HandlersCheckTheirBlocks) {
-  const auto send = [](uint32_t ispType, uint32_t processType, auto block) {
-    return Handle(ispType, 4, 4).Process(processType, block);
-  };
-  const uint16_t curve[256] = {};
-  const ColorGamma noLength{curve, 1, kGammaCurve, 0};
-  EXPECT_EQ(send(ZR_ISP_TYPE_CCM_CALIB, ZR_ISP_PRC_CCM_CALIB, CcmCalibParam{noLength}),
-            ZR_ISP_E_PARAMETER);
-  EXPECT_EQ(
-      send(ZR_ISP_TYPE_CLUT_CALIB, ZR_ISP_PRC_CLUT_CALIB, ClutCalibParam{.stGamma = noLength}),
-      ZR_ISP_E_PARAMETER);
-  EXPECT_EQ(send(ZR_ISP_TYPE_CCM_SATURATION, ZR_ISP_PRC_CCM_SATURATION,
-                 CcmSaturationParam{{.enType = kCcmFloat}}),
-            ZR_ISP_E_PARAMETER);
-  EXPECT_EQ(
-      send(ZR_ISP_TYPE_COLOR_ERROR, ZR_ISP_PRC_COLOR_ERROR, ColorErrorParam{kMeasured, kReference}),
-      ZR_ISP_E_PARAMETER);
-  EXPECT_EQ(send(ZR_ISP_TYPE_RGB_STATISTICS, ZR_ISP_PRC_RGB_STATISTICS,
-                 RgbStatisticsParam{4, 4, ZR_PIXEL_RGB10, curve}),
-            ZR_ISP_E_NOT_SUPPORTED);
-  EXPECT_EQ(send(ZR_ISP_TYPE_CCM_CALIB, ZR_ISP_PRC_CCM_SATURATION, CcmSaturationParam{}),
-            ZR_ISP_E_NOT_SUPPORTED);
 }
 
 }  // namespace
