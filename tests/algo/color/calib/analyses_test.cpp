@@ -43,14 +43,24 @@ TEST(CcmSaturation, MixesTheRowsAndTruncates) {
   EXPECT_EQ(handle.Process(ZR_ISP_PRC_CCM_CALIB, other), ZR_ISP_E_NOT_SUPPORTED);
 }
 
-TEST(CcmSaturation, TheLibraryAlsoServesFloats) {
+TEST(CcmSaturation, TheLibraryAlsoServesFloatsAndRoundsAfterEachTerm) {
   const ColorLibrary library(4, 4, kModuleCcmSaturation);
-  ZRQISP_COLOR_SATURATION_IN in{{{1, 0, 0, 0, 1, 0, 0, 0, 1}, {.type = kCcmFloat}}, 0};
-  ZRQ_COLOR_CCM out{.fixed = {.scale = 7}};
-  ASSERT_EQ(library.Process(kProcessCcmSaturation, in, out), kOk);
-  EXPECT_THAT(out.m, ElementsAre(0, .5, .5, .5, 0, .5, .5, .5, 0));
-  EXPECT_EQ(out.fixed.type, kCcmFloat);
-  EXPECT_EQ(out.fixed.scale, 7);
+  for (float saturation = 0; saturation < 2; saturation += 0.13f) {
+    ZRQISP_COLOR_SATURATION_IN in{
+        {{1.56, -.39, -.17, -.24, 1.46, -.22, -.06, -.49, 1.55}, {.type = kCcmFloat}}, saturation};
+    ZRQ_COLOR_CCM out{.fixed = {.scale = 7}};
+    ASSERT_EQ(library.Process(kProcessCcmSaturation, in, out), kOk);
+    for (int j = 0; j < 9; ++j) {
+      volatile float sum = 0;  // So that no compiler leaves out a rounding here as well.
+      for (int k = 0; k < 3; ++k) {
+        const double share = k == j / 3 ? saturation : (1 - saturation) / 2;
+        sum = static_cast<float>(sum + share * in.matrix.m[3 * k + j % 3]);
+      }
+      ASSERT_EQ(out.m[j], float{sum}) << saturation << ' ' << j;
+    }
+    EXPECT_EQ(out.fixed.type, kCcmFloat);
+    EXPECT_EQ(out.fixed.scale, 7);
+  }
 }
 
 TEST(ColorParamsMerge, AppliesAThenBAndLetsTheSecondScaleChooseTheForm) {

@@ -181,5 +181,14 @@ TEST_F(CcmCalib, RefusesBadBlocksAndWritesNothing) {
   EXPECT_THAT(chart.errors, Each(0));
 }
 
+TEST(CcmLibrary, RefusesANullCurve) {
+  ZRQ_COLOR_PATCH_RGB8 patches[7] = {};
+  float numbers[7] = {};
+  ZRQISP_COLOR_CCM_CALIB_IN in{{.type = kGammaCurve}, patches, patches, numbers, 1, 7};
+  ZRQISP_COLOR_CCM_CALIB_OUT out{.corrected = patches, .errors = numbers};
+  EXPECT_EQ(ColorLibrary(4, 4, kModuleCcmCalib).Process(kProcessCcmCalib, in, out),
+            kErrNullPointer);
+}
+
 }  // namespace
 }  // namespace zrisp::test
