@@ -56,7 +56,7 @@ class ClutCalib : public testing::Test {
 Levels Distorted(Levels in) {
   Levels out;
   for (int c = 0; c < 3; ++c) {
-    out[c] = in[c] + std::sin(in[c] * M_PI / 255) * (in[(c + 1) % 3] - in[(c + 2) % 3]) / 7;
+    out[c] = in[c] + std::sin(in[c] * M_PI / 255) * (in[(c + 1) % 3] - in[(c + 2) % 3]) / 6;
   }
   return out;
 }
