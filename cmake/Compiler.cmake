@@ -30,6 +30,10 @@ if(ZRISP_SANITIZE)
   set(CMAKE_CXX_FLAGS_RELEASE "-O1 -g1")
   add_compile_options(-fsanitize=${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${sanitizers})
+  if(sanitizers MATCHES fuzzer)
+    # Tracing the comparisons of every pixel costs far more than it finds.
+    add_compile_options(-fno-sanitize-coverage=trace-cmp)
+  endif()
 endif()
 
 # A shared library that exports the names beginning with `prefix`, and nothing else.

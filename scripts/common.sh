@@ -25,3 +25,9 @@ configure() {
   need g++ cmake ninja-build pkg-config libhwy-dev libtinyxml2-dev
   cmake -S . -B "$1" -G Ninja --log-level=WARNING "${@:2}" >/dev/null
 }
+
+# fixed_addresses COMMAND...: some sanitizers cannot cope with the address randomisation of newer
+# kernels.
+fixed_addresses() {
+  if setarch -R true 2>/dev/null; then setarch -R "$@"; else "$@"; fi
+}

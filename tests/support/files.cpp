@@ -1,6 +1,7 @@
 #include "tests/support/files.h"
 
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,12 +24,19 @@ tinyxml2::XMLElement& ChildNamed(tinyxml2::XMLElement& parent, const char* name)
 }  // namespace
 
 const std::string& SystemRoot() {
-  static const std::string root = [] {
-    std::string name = std::filesystem::temp_directory_path() / "zrisp-test-XXXXXX";
-    if (!mkdtemp(name.data())) throw std::runtime_error("no temporary folder");
-    return name;
-  }();
-  return root;
+  static const struct Folder {
+    Folder() {
+      if (!mkdtemp(path.data())) throw std::runtime_error("no temporary folder");
+      setenv("ZRISP_SYSTEM_ROOT", path.c_str(), 1);
+    }
+    ~Folder() {
+      if (getpid() == owner) std::filesystem::remove_all(path);
+    }
+
+    std::string path = std::filesystem::temp_directory_path() / "zrisp-test-XXXXXX";
+    pid_t owner = getpid();  // A test's child process leaves the folder alone.
+  } kRoot;
+  return kRoot.path;
 }
 
 std::string WriteFile(const std::string& name, std::string_view bytes) {

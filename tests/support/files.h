@@ -9,6 +9,7 @@
 
 namespace zrisp::test {
 
+// The first call makes the folder, and the end of the program removes it.
 const std::string& SystemRoot();
 
 // Writes a file below the system root, with its folders, and returns its full path.

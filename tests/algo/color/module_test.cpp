@@ -1,21 +1,11 @@
 // The colour module through the six functions: refusals, files, the log and pipelines.
 
-#include <malloc.h>
-
 #include <functional>
 
 #include "tests/algo/color/colors.h"
 
 namespace zrisp::test {
 namespace {
-
-// A colour handle reserves up to half a gigabyte, which takes seconds to fill with rubbish. This
-// program leaves that to AddressSanitizer, which fills only the beginning of a block.
-class UnfilledMemory : public testing::Environment {
-  void SetUp() override { mallopt(M_PERTURB, 0); }
-};
-
-const testing::Environment* const kMemory = testing::AddGlobalTestEnvironment(new UnfilledMemory);
 
 constexpr uint32_t kCcm = ZR_ISP_TYPE_CCM, kClut = ZR_ISP_TYPE_CLUT, kAxes = ZR_ISP_TYPE_SIX_AXIS,
                    kFringe = ZR_ISP_TYPE_PURPLE_FRINGING, kWb = ZR_ISP_TYPE_WHITE_BALANCE,

@@ -1,35 +1,27 @@
 // The thread pool, and the bands that run on it.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <thread>
 #include <vector>
 
 #include "algo/runtime/bands.h"
 #include "src/ISPControl/Base/AlgorithmInstance.h"
+#include "tests/support/heap.h"
 
 namespace {
-long g_processors = 0;   // The machine's, if 0.
-int g_threadsLeft = -1;  // No limit, if negative.
+long g_processors = 0;  // The machine's, if 0.
 }  // namespace
 
 extern "C" {
 decltype(sysconf) __real_sysconf;
-decltype(pthread_create) __real_pthread_create;
 
 long __wrap_sysconf(int name) {
   return name == _SC_NPROCESSORS_ONLN && g_processors ? g_processors : __real_sysconf(name);
-}
-
-int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*run)(void*),
-                          void* argument) {
-  return g_threadsLeft-- == 0 ? EAGAIN : __real_pthread_create(thread, attributes, run, argument);
 }
 }
 
@@ -85,7 +77,7 @@ TEST(ThreadPool, HasAtMost64Workers) {
 }
 
 TEST(ThreadPool, FailsWholeWhenAWorkerDoesNotStart) {
-  g_threadsLeft = 2;
+  const heap::Failure failure(3);  // After its memory and two workers.
   const Pool pool(4);
   EXPECT_EQ(pool.status, kErrInvalidValue);
   EXPECT_EQ(pool.get(), nullptr);

@@ -1,0 +1,34 @@
+// The heap of a test program. Fresh memory is never zero, so that a result which depends on it is a
+// wrong one; what is taken is counted; and any allocation, or the start of a thread, can be made to
+// fail.
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zrisp::test::heap {
+
+// Of the whole process, through operator new.
+uint64_t Allocations();
+size_t LiveBytes();
+
+// What fresh memory holds from now on.
+void SetRubbish(uint8_t byte);
+uint8_t Rubbish();
+
+// An allocation fails if more than this would be live.
+void SetLimit(size_t bytes);
+
+// Within its scope, lets this thread have so many allocations and threads, and refuses the next.
+class Failure {
+ public:
+  explicit Failure(int successes);
+  ~Failure();
+  Failure(const Failure&) = delete;
+  Failure& operator=(const Failure&) = delete;
+
+  bool HasHappened() const;
+};
+
+}  // namespace zrisp::test::heap
