@@ -1,72 +1,237 @@
-// Runs a made-up raw frame through the pipeline of a configuration file, and writes both as PNG.
+// From raw frames to a finished picture: calibrates a camera, writes its tuning files and a
+// configuration, and runs the pipeline that they describe.
+//
+//   example FOLDER                              with the made-up camera of camera.h
+//   example FOLDER RAW WIDTH HEIGHT PIXELTYPE   with a raw file, such as one of BayerRG12
 
 #include <ZrISPControl.h>
-#include <png.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <vector>
+#include <memory>
+#include <numeric>
+#include <stdexcept>
+
+#include "examples/camera.h"
+#include "examples/files.h"
 
 namespace {
 
-constexpr uint32_t kWidth = 640;
-constexpr uint32_t kHeight = 480;
+using std::filesystem::path;
+using Samples = std::vector<uint8_t>;
+using Handle = std::unique_ptr<void, decltype(&ZR_ISP_DestroyHandle)>;
 
-void Check(ZR_ISP_STATUS status, const char* what) {
+constexpr int kScale = 1024;  // Of the gains and the matrix.
+
+void Check(ZR_ISP_STATUS status) {
   if (status == ZR_ISP_OK) return;
-  std::fprintf(stderr, "%s failed with 0x%08x\n", what, status);
-  std::exit(EXIT_FAILURE);
+  char message[64];
+  std::snprintf(message, sizeof message, "error 0x%08x; see docs/errors.md", status);
+  throw std::runtime_error(message);
 }
 
-// Colour bars that fade towards the bottom, as a BayerRG8 camera sees them.
-std::vector<uint8_t> RawFrame() {
-  std::vector<uint8_t> raw(kWidth * kHeight);
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    for (uint32_t x = 0; x < kWidth; ++x) {
-      const bool lit = (x * 8 / kWidth) >> (x % 2 + y % 2) & 1;
-      raw[y * kWidth + x] = lit ? 255 - 200 * y / kHeight : 16;
-    }
-  }
-  return raw;
+Handle Create(uint32_t ispType, const Image& largest, const path& configuration = {}) {
+  const InitInfo info{largest.width, largest.height};
+  void* handle = nullptr;
+  Check(ZR_ISP_CreateHandle(&handle, configuration.c_str(), ispType, &info));
+  return {handle, ZR_ISP_DestroyHandle};
 }
 
-void WritePng(const std::filesystem::path& path, const void* pixels, uint32_t width,
-              uint32_t height, uint32_t format) {
-  png_image image{.version = PNG_IMAGE_VERSION, .width = width, .height = height, .format = format};
-  if (!png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, nullptr)) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), image.message);
-    std::exit(EXIT_FAILURE);
+void Set(const Handle& handle, const char* name, int32_t value) {
+  Check(ZR_ISP_SetValue(handle.get(), name, &value, sizeof value));
+}
+
+// Returns the block with the library's answers in it.
+template <class Block>
+Block Process(const Handle& handle, uint32_t processType, Block block) {
+  Check(ZR_ISP_Process(handle.get(), processType, &block, sizeof block));
+  return block;
+}
+
+template <class T>
+uint32_t SizeOf(const std::vector<T>& values) {
+  return static_cast<uint32_t>(values.size() * sizeof(T));
+}
+
+// ---- Developing ----
+
+Handle CreatePipeline(const path& folder, const Tuning& tuning, const Image& raw) {
+  WriteConfiguration(folder / "ZrISPConfig.xml", tuning);
+  return Create(ZR_ISP_TYPE_PIPELINE, raw, folder / "ZrISPConfig.xml");
+}
+
+void Develop(const Handle& pipeline, const Image& raw, Image& picture) {
+  picture.bytes.resize(size_t{3} * raw.width * raw.height);
+  const auto frame = Process(pipeline, ZR_ISP_PRC_IMAGE,
+                             ImageProcParam{.nWidth = raw.width,
+                                            .nHeight = raw.height,
+                                            .enSrcPixelType = raw.pixelType,
+                                            .pSrcBuf = raw.bytes.data(),
+                                            .nSrcBufLen = SizeOf(raw.bytes),
+                                            .pDstBuf = picture.bytes.data(),
+                                            .nDstBufSize = SizeOf(picture.bytes)});
+  picture.width = frame.nDstWidth;
+  picture.height = frame.nDstHeight;
+  picture.pixelType = frame.enDstPixelType;
+}
+
+// The mean colour of each region, when the frame is developed so.
+Samples Measure(const path& folder, const Tuning& tuning, const Image& raw,
+                const std::vector<ColorRegion>& regions) {
+  Image picture{};
+  Develop(CreatePipeline(folder, tuning, raw), raw, picture);
+  Samples colors(3 * regions.size());
+  Process(Create(ZR_ISP_TYPE_RGB_STATISTICS, raw), ZR_ISP_PRC_RGB_STATISTICS,
+          RgbStatisticsParam{.nWidth = picture.width,
+                             .nHeight = picture.height,
+                             .enPixelType = picture.pixelType,
+                             .pImageBuf = picture.bytes.data(),
+                             .pRegions = regions.data(),
+                             .nRegionNum = static_cast<int32_t>(regions.size()),
+                             .enMethod = 1,
+                             .pColors = colors.data()});
+  return colors;
+}
+
+// ---- Calibrating ----
+
+void CalibrateShading(const path& folder, const Image& flat) {
+  const Handle handle = Create(ZR_ISP_TYPE_LSC_CALIB, flat);
+  Set(handle, "Method", 0);  // As bright as the centre.
+  std::vector<uint16_t> gains(size_t{flat.width} * flat.height);
+  Process(handle, ZR_ISP_PRC_LSC_CALIB,
+          LscCalibParam{.nWidth = flat.width,
+                        .nHeight = flat.height,
+                        .enSrcPixelType = flat.pixelType,
+                        .pSrcBuf = flat.bytes.data(),
+                        .nSrcBufLen = SizeOf(flat.bytes),
+                        .pCalibBuf = gains.data(),
+                        .nCalibBufSize = SizeOf(gains),
+                        .nSecNumW = 16,
+                        .nSecNumH = 12});
+  WriteBytes(folder / "LSCCalib.bin", gains.data(), SizeOf(gains));
+}
+
+void MeasureNoise(const path& folder, const Image& raw, const std::vector<ColorRegion>& patches) {
+  std::vector<ZRQISP_DENOISE_ROI> regions;
+  for (const auto& [x, y, width, height] : patches) regions.push_back({x, y, width, height});
+  Samples profile(42240), compact(2304);  // The sizes that docs/denoise.md gives.
+  const Handle handle = Create(ZR_ISP_TYPE_NOISE_ESTIMATE, raw);
+  Process(handle, ZR_ISP_PRC_NOISE_ESTIMATE_INIT,
+          NoiseEstInitParam{.enPixelType = raw.pixelType, .nGainCount = 1});
+  Process(handle, ZR_ISP_PRC_NOISE_ESTIMATE,
+          NoiseEstParam{.nWidth = raw.width,
+                        .nHeight = raw.height,
+                        .enPixelType = raw.pixelType,
+                        .pSrcBuf = raw.bytes.data(),
+                        .nSrcBufLen = SizeOf(raw.bytes),
+                        .pRoi = regions.data(),
+                        .nRoiCount = static_cast<int32_t>(regions.size()),
+                        .pNoiseProfile = profile.data(),
+                        .nNoiseProfileSize = SizeOf(profile),
+                        .pUSBNoiseProfile = compact.data(),
+                        .nUSBNoiseProfileSize = SizeOf(compact)});
+  WriteBytes(folder / "NoiseProfile.bin", profile.data(), profile.size());
+}
+
+// The gains that make these colours grey.
+ColorMatrix CalibrateWhiteBalance(const Image& raw, const Samples& greys) {
+  return Process(Create(ZR_ISP_TYPE_WHITE_BALANCE_CALIB, raw), ZR_ISP_PRC_WHITE_BALANCE_CALIB,
+                 WbCalibParam{.pMeasured = greys.data(),
+                              .nPatchesNum = static_cast<int32_t>(greys.size() / 3),
+                              .enCalibMethod = 1,
+                              .nCalibScale = kScale})
+      .stGains;
+}
+
+ColorMatrix CalibrateMatrix(const Image& raw, const Samples& measured) {
+  const Samples reference = Chart::Colors();
+  const std::vector<float> weights(Chart::kPatches, 1);
+  Samples corrected(measured.size());
+  std::vector<float> errors(Chart::kPatches);
+  return Process(Create(ZR_ISP_TYPE_CCM_CALIB, raw), ZR_ISP_PRC_CCM_CALIB,
+                 CcmCalibParam{.stGamma = {.enGammaType = 3},
+                               .pMeasured = measured.data(),
+                               .pReference = reference.data(),
+                               .pWeights = weights.data(),
+                               .bKeepWhiteBalance = 1,
+                               .nPatchesNum = Chart::kPatches,
+                               .nScale = kScale,
+                               .pCorrected = corrected.data(),
+                               .pErrors = errors.data()})
+      .stMatrix;
+}
+
+float MeanColorError(const path& folder, const Tuning& tuning, const Image& chart) {
+  const Samples measured = Measure(folder, tuning, chart, Chart::Patches());
+  const Samples reference = Chart::Colors();
+  std::vector<float> errors(Chart::kPatches);
+  Process(Create(ZR_ISP_TYPE_COLOR_ERROR, chart), ZR_ISP_PRC_COLOR_ERROR,
+          ColorErrorParam{measured.data(), reference.data(), Chart::kPatches, 1, errors.data()});
+  return std::reduce(errors.begin(), errors.end()) / Chart::kPatches;
+}
+
+// Each step measures through those before it.
+Tuning TuneFromChart(const path& folder, const Image& chart, const Image& flat) {
+  const std::vector<ColorRegion> patches = Chart::Patches();
+  const std::vector<ColorRegion> greys(patches.end() - Chart::kGreys, patches.end());
+  CalibrateShading(folder, flat);
+  MeasureNoise(folder, chart, patches);
+  Tuning tuning{.shading = true, .denoise = true};
+  tuning.gains = CalibrateWhiteBalance(chart, Measure(folder, tuning, chart, greys));
+  tuning.matrix = CalibrateMatrix(chart, Measure(folder, tuning, chart, patches));
+  tuning.srgb = tuning.sharpen = true;
+
+  const float before = MeanColorError(folder, {.srgb = true}, chart);
+  const float after = MeanColorError(folder, tuning, chart);
+  std::printf("mean colour error (CIEDE2000): %.2f before, %.2f after\n", before, after);
+  return tuning;
+}
+
+// Nothing is known of this camera, so the scene is taken to be grey on average.
+Tuning TuneFromScene(const path& folder, const Image& raw) {
+  const ColorRegion all{0, 0, static_cast<int32_t>(raw.width), static_cast<int32_t>(raw.height)};
+  Samples mean = Measure(folder, {}, raw, {all});
+  for (uint8_t& sample : mean) sample += sample == 0;  // Black has no colour to correct.
+  return {.gains = CalibrateWhiteBalance(raw, mean), .srgb = true, .sharpen = true};
+}
+
+void Finish(const path& folder, const Tuning& tuning, const Image& raw) {
+  using Clock = std::chrono::steady_clock;
+  const Handle pipeline = CreatePipeline(folder, tuning, raw);
+  Image picture{};
+  Develop(pipeline, raw, picture);
+
+  int frames = 0;
+  std::chrono::duration<double> time{};
+  for (const auto start = Clock::now(); time.count() < 0.5; time = Clock::now() - start) {
+    Develop(pipeline, raw, picture);
+    ++frames;
   }
-  std::printf("wrote %s\n", path.c_str());
+  std::printf("%u x %u pixels at %.0f frames a second\n", raw.width, raw.height,
+              frames / time.count());
+
+  WritePng(folder / "raw.png", raw);
+  WritePng(folder / "result.png", picture);
+  std::printf("wrote raw.png, result.png and the tuning files to %s\n", folder.c_str());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s CONFIGURATION FOLDER\n", argv[0]);
-    return EXIT_FAILURE;
-  }
-  const std::vector<uint8_t> raw = RawFrame();
-  std::vector<uint8_t> picture(3 * raw.size());
-
-  void* pipeline = nullptr;
-  const InitInfo info{kWidth, kHeight};
-  Check(ZR_ISP_CreateHandle(&pipeline, argv[1], ZR_ISP_TYPE_PIPELINE, &info), "Creating");
-  ImageProcParam frame{.nWidth = kWidth,
-                       .nHeight = kHeight,
-                       .enSrcPixelType = ZR_PIXEL_BAYER_RG8,
-                       .pSrcBuf = raw.data(),
-                       .nSrcBufLen = static_cast<uint32_t>(raw.size()),
-                       .pDstBuf = picture.data(),
-                       .nDstBufSize = static_cast<uint32_t>(picture.size())};
-  Check(ZR_ISP_Process(pipeline, ZR_ISP_PRC_IMAGE, &frame, sizeof frame), "Processing");
-  Check(ZR_ISP_DestroyHandle(pipeline), "Destroying");
-
-  const std::filesystem::path folder = argv[2];
+int main(int argc, char** argv) try {
+  if (argc != 2 && argc != 6) throw std::runtime_error("give FOLDER [RAW WIDTH HEIGHT PIXELTYPE]");
+  const path folder = std::filesystem::absolute(argv[1]);
   std::filesystem::create_directories(folder);
-  WritePng(folder / "raw.png", raw.data(), kWidth, kHeight, PNG_FORMAT_GRAY);
-  WritePng(folder / "result.png", picture.data(), frame.nDstWidth, frame.nDstHeight,
-           PNG_FORMAT_RGB);
+  if (argc == 2) {
+    const Image chart = PhotographChart();
+    Finish(folder, TuneFromChart(folder, chart, PhotographFlatField()), chart);
+  } else {
+    const Image raw = ReadRaw(argv[2], std::stoi(argv[3]), std::stoi(argv[4]), argv[5]);
+    Finish(folder, TuneFromScene(folder, raw), raw);
+  }
+  return EXIT_SUCCESS;
+} catch (const std::exception& failure) {
+  std::fprintf(stderr, "example: %s\n", failure.what());
+  return EXIT_FAILURE;
 }

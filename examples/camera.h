@@ -1,0 +1,26 @@
+// A made-up BayerRG8 camera. Its lens darkens the corners, its light is greenish, its colour
+// filters overlap, and its sensor is noisy.
+
+#pragma once
+
+#include <ZrISPControl.h>
+
+#include <cstdint>
+#include <vector>
+
+struct Image {
+  uint32_t width, height, pixelType;
+  std::vector<uint8_t> bytes;
+};
+
+// A colour chart above a strip of fine detail. The last row of patches is grey.
+struct Chart {
+  static constexpr int kPatches = 24;
+  static constexpr int kGreys = 6;
+
+  static std::vector<ColorRegion> Patches();  // The middle of each.
+  static std::vector<uint8_t> Colors();       // Their true colours, in sRGB.
+};
+
+Image PhotographChart();
+Image PhotographFlatField();
