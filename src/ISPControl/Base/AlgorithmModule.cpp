@@ -8,6 +8,21 @@ ZR_ISP_STATUS AlgorithmModule::InitInstance(const InitInfo& info, uint32_t nModu
   return CreateInstance(ThreadNum());
 }
 
+ZR_ISP_STATUS AlgorithmModule::LogCreation(const Creation& creation, const LogSource& log,
+                                           const CreationTexts& texts) const {
+  const auto [step, status, threads, bytes] = creation;
+  const uint32_t width = info_.nWidth, height = info_.nHeight;
+  switch (step) {
+    using enum Creation::Step;
+    case kThreadPool: log.Error(texts.threadPool, threads, status); break;
+    case kMemoryQuery: log.Error(texts.memoryQuery, width, height, nModuEnable_, status); break;
+    case kAllocation: log.Error(texts.allocation, bytes, status); break;
+    case kCreate: log.Error(texts.create, width, height, nModuEnable_, bytes, status); break;
+    case kDone: break;
+  }
+  return status;
+}
+
 ZR_ISP_STATUS AlgorithmModule::StoreThreadNum(ParamRecord& record, const ParamRecord& updated,
                                               const LogSource& log,
                                               LogFormat<const char*, int32_t, ZR_ISP_STATUS> line) {

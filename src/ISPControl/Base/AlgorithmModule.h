@@ -13,6 +13,15 @@
 
 namespace zrisp {
 
+// What a module writes to the log for each step of a creation that can fail. The texts are given
+// the thread count; the size and the modules; the handle's bytes; and all of the last two.
+struct CreationTexts {
+  LogFormat<int32_t, ZR_ISP_STATUS> threadPool;
+  LogFormat<uint32_t, uint32_t, uint32_t, ZR_ISP_STATUS> memoryQuery;
+  LogFormat<uint32_t, ZR_ISP_STATUS> allocation;
+  LogFormat<uint32_t, uint32_t, uint32_t, uint32_t, ZR_ISP_STATUS> create;
+};
+
 class AlgorithmModule : public CISP_Base {
  public:
   using CISP_Base::CISP_Base;
@@ -26,6 +35,10 @@ class AlgorithmModule : public CISP_Base {
 
   // The end of Init: keeps both arguments and creates the instance with "ThreadNum" threads.
   ZR_ISP_STATUS InitInstance(const InitInfo& info, uint32_t nModuEnable);
+
+  // Logs the step that failed, if one did, and returns the creation's status.
+  ZR_ISP_STATUS LogCreation(const Creation& creation, const LogSource& log,
+                            const CreationTexts& texts) const;
 
   // The part of StoreValue for "ThreadNum". The line is given the name, the count and the result.
   ZR_ISP_STATUS StoreThreadNum(ParamRecord& record, const ParamRecord& updated,

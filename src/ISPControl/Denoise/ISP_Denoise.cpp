@@ -7,6 +7,13 @@ namespace {
 
 using namespace zrq::denoise;
 
+constexpr CreationTexts kCreationTexts = {
+    "[Denoise]CreateThreadHandle nThreadNum[%d], nRet[%x]",
+    "[Denoise]ZRQISP_DENOISE_GetMemSize nWidth[%d], nHeight[%d], nModuEnable[%x], nRet[%x]",
+    "[Denoise]AllocMemTabV3 size[%d], nRet[%x]",
+    "[Denoise]ZRQISP_DENOISE_Create failed nWidth[%d], nHeight[%d], nModuEnable[%x], size[%d], nRet[%x]",
+};
+
 constexpr SetValueTexts kSetValueTexts = {
     Verbosity::kDetail,
     "[Denoise]SetValue Key[%s], Value[%d]",
@@ -39,34 +46,10 @@ ZR_ISP_STATUS CISP_Denoise::CreateInstance(int32_t threads) {
   const Creation creation =
       instance().Create(MakeCreateParam<ZRQISP_DENOISE_CREATE_PARAM>(), threads,
                         ZRQISP_DENOISE_GetMemSize, ZRQISP_DENOISE_Create);
-  const ZR_ISP_STATUS status = creation.status;
-  const uint32_t width = info().nWidth;
-  const uint32_t height = info().nHeight;
-  switch (creation.step) {
-    using enum Creation::Step;
-    case kThreadPool:
-      kLog.Error("[Denoise]CreateThreadHandle nThreadNum[%d], nRet[%x]", threads, status);
-      break;
-    case kMemoryQuery:
-      kLog.Error(
-          "[Denoise]ZRQISP_DENOISE_GetMemSize nWidth[%d], nHeight[%d], nModuEnable[%x], nRet[%x]",
-          width, height, modules(), status);
-      break;
-    case kAllocation:
-      kLog.Error("[Denoise]AllocMemTabV3 size[%d], nRet[%x]", creation.handleBytes, status);
-      break;
-    case kCreate:
-      kLog.Error(
-          "[Denoise]ZRQISP_DENOISE_Create failed nWidth[%d], nHeight[%d], nModuEnable[%x], size[%d], nRet[%x]",
-          width, height, modules(), creation.handleBytes, status);
-      break;
-    case kDone:
-      kLog.Success(
-          "[Denoise]CreatDenoise success nWidth[%d], nHeight[%d], nModuEnable[%x], nRet[%x]", width,
-          height, modules(), status);
-      break;
-  }
-  return status;
+  if (const ZR_ISP_STATUS status = LogCreation(creation, kLog, kCreationTexts)) return status;
+  kLog.Success("[Denoise]CreatDenoise success nWidth[%d], nHeight[%d], nModuEnable[%x], nRet[%x]",
+               info().nWidth, info().nHeight, modules(), ZR_ISP_OK);
+  return ZR_ISP_OK;
 }
 
 void CISP_Denoise::DestroyInstance() {

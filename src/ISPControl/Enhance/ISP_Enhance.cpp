@@ -11,6 +11,13 @@ using namespace zrq::enhance;
 
 constexpr LogSource kLog("..\\src\\ISPControl\\Enhance\\ISP_Enhance");
 
+constexpr CreationTexts kCreationTexts = {
+    "[Enhance]CreateThreadHandle failed, nThreadNum[%d], nRet[0x%x]",
+    "[Enhance]ZRQISP_ENHANCE_GetMemSize nWidth[%d], nHeight[%d], nModuEnable[%x], nRet[%x]",
+    "[Enhance]AllocMemTabV3 size[%d], nRet[%x]",
+    "[Enhance]ZRQISP_ENHANCE_Create failed nWidth[%d], nHeight[%d], nModuEnable[%x], size[%d], nRet[%x]",
+};
+
 constexpr SetValueTexts kSetValueTexts = {
     Verbosity::kDetail,
     "[Enhance]SetValue Key[%s], Value[%d]",
@@ -63,34 +70,10 @@ ZR_ISP_STATUS CISP_Enhance::CreateInstance(int32_t threads) {
   const Creation creation =
       instance().Create(MakeCreateParam<ZRQISP_ENHANCE_CREATE_PARAM>(), threads,
                         ZRQISP_ENHANCE_GetMemSize, ZRQISP_ENHANCE_Create);
-  const ZR_ISP_STATUS status = creation.status;
-  const uint32_t width = info().nWidth;
-  const uint32_t height = info().nHeight;
-  switch (creation.step) {
-    using enum Creation::Step;
-    case kThreadPool:
-      kLog.Error("[Enhance]CreateThreadHandle failed, nThreadNum[%d], nRet[0x%x]", threads, status);
-      break;
-    case kMemoryQuery:
-      kLog.Error(
-          "[Enhance]ZRQISP_ENHANCE_GetMemSize nWidth[%d], nHeight[%d], nModuEnable[%x], nRet[%x]",
-          width, height, modules(), status);
-      break;
-    case kAllocation:
-      kLog.Error("[Enhance]AllocMemTabV3 size[%d], nRet[%x]", creation.handleBytes, status);
-      break;
-    case kCreate:
-      kLog.Error(
-          "[Enhance]ZRQISP_ENHANCE_Create failed nWidth[%d], nHeight[%d], nModuEnable[%x], size[%d], nRet[%x]",
-          width, height, modules(), creation.handleBytes, status);
-      break;
-    case kDone:
-      kLog.Success(
-          "[Enhance]CreatEnhance success nWidth[%d], nHeight[%d], nModuEnable[%x], nRet[%x]", width,
-          height, modules(), status);
-      break;
-  }
-  return status;
+  if (const ZR_ISP_STATUS status = LogCreation(creation, kLog, kCreationTexts)) return status;
+  kLog.Success("[Enhance]CreatEnhance success nWidth[%d], nHeight[%d], nModuEnable[%x], nRet[%x]",
+               info().nWidth, info().nHeight, modules(), ZR_ISP_OK);
+  return ZR_ISP_OK;
 }
 
 void CISP_Enhance::DestroyInstance() {

@@ -9,6 +9,13 @@ using namespace zrq::superres;
 
 constexpr LogSource kLog("..\\src\\ISPControl\\SuperBinning\\ISP_SuperBinning");
 
+constexpr CreationTexts kCreationTexts = {
+    "[SuperBinning]CreateThreadHandle nThreadNum[%d], nRet[%x]",
+    "[SuperBinning]ZRQISP_SUPERRES_GetMemSize nWidth[%d], nHeight[%d], nModuEnable[%x], nRet[%x]",
+    "[SuperBinning]AllocMemTabV3 size[%d], nRet[%x]",
+    "[SuperBinning]ZRQISP_SUPERRES_Create failed nWidth[%d], nHeight[%d], nModuEnable[%x], size[%d], nRet[%x]",
+};
+
 constexpr SetValueTexts kSetValueTexts = {
     Verbosity::kDetail,
     "[SuperBinning]SetValue Key[%s], Value[%d]",
@@ -49,28 +56,7 @@ ZR_ISP_STATUS CISP_SuperBinning::CreateInstance(int32_t threads) {
   const Creation creation =
       instance().Create(MakeCreateParam<ZRQISP_SUPERRES_CREATE_PARAM>(), threads,
                         ZRQISP_SUPERRES_GetMemSize, ZRQISP_SUPERRES_Create);
-  const ZR_ISP_STATUS status = creation.status;
-  switch (creation.step) {
-    using enum Creation::Step;
-    case kThreadPool:
-      kLog.Error("[SuperBinning]CreateThreadHandle nThreadNum[%d], nRet[%x]", threads, status);
-      break;
-    case kMemoryQuery:
-      kLog.Error(
-          "[SuperBinning]ZRQISP_SUPERRES_GetMemSize nWidth[%d], nHeight[%d], nModuEnable[%x], nRet[%x]",
-          info().nWidth, info().nHeight, modules(), status);
-      break;
-    case kAllocation:
-      kLog.Error("[SuperBinning]AllocMemTabV3 size[%d], nRet[%x]", creation.handleBytes, status);
-      break;
-    case kCreate:
-      kLog.Error(
-          "[SuperBinning]ZRQISP_SUPERRES_Create failed nWidth[%d], nHeight[%d], nModuEnable[%x], size[%d], nRet[%x]",
-          info().nWidth, info().nHeight, modules(), creation.handleBytes, status);
-      break;
-    case kDone: break;
-  }
-  return status;
+  return LogCreation(creation, kLog, kCreationTexts);
 }
 
 void CISP_SuperBinning::DestroyInstance() {
