@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 #include "algo/color/rgb_table.h"
-#include "algo/color/tone_map.h"
+#include "algo/runtime/sample_map.h"
 
 namespace zrq::color {
 namespace {
@@ -19,8 +20,8 @@ class Chain {
         source_(source),
         destination_(destination),
         format_(*DescribeFormat(source.format)),
-        max_((1 << bits) - 1),
-        tone_{stages.tone, max_} {
+        max_((1 << bits) - 1) {
+    if (stages.tone) tone_ = SampleMap<T>{stages.tone, max_};
     const auto findKernel = ZRQ_TIERED(FindMatrixKernel<T>)[tier_];
     if (stages.gains) applyGains_ = findKernel(*stages.gains);
     if (stages.matrix) applyMatrix_ = findKernel(*stages.matrix);
@@ -99,10 +100,17 @@ class Chain {
   }
 
   void MapTones(const ZRQ_IMAGE& from, ptrdiff_t first, size_t count) const {
-    const auto map = ZRQ_TIERED(ZrqColorGammaRun<T>)[tier_];
     for (int i = 0; i < PlaneCount(); ++i) {
-      map(tone_, At(from, i, first), At(destination_, i, first), count * SamplesPerPixel());
+      ZrqColorGammaRun(At(from, i, first), At(destination_, i, first), count * SamplesPerPixel());
     }
+  }
+
+  // Without a table a sample is still limited to its depth.
+  void ZrqColorGammaRun(const T* in, T* out, size_t count) const {
+    const auto map = ZRQ_TIERED_IN(zrq, MapSamples<T>)[tier_];
+    if (tone_) return map(*tone_, in, out, count);
+    const auto max = static_cast<T>(max_);
+    std::transform(in, in + count, out, [max](T sample) { return std::min(sample, max); });
   }
 
   const Stages& stages_;
@@ -111,7 +119,7 @@ class Chain {
   const FormatInfo format_;
   const int max_;
   const Tier tier_ = CurrentTier();
-  const ToneMap<T> tone_;
+  std::optional<SampleMap<T>> tone_;
   MatrixKernel<T> applyGains_ = nullptr;
   MatrixKernel<T> applyMatrix_ = nullptr;
 };

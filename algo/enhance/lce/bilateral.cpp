@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "algo/enhance/lookup-inl.h"
+#include "algo/runtime/sample_map-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace zrq::enhance::HWY_NAMESPACE {
@@ -45,15 +45,15 @@ HWY_INLINE void WeighLikeness(const Bilateral& filter, const uint16_t* row, cons
     largest = hn::Max(largest, differences[tap]);
   }
 
-  // Away from edges the differences are small, and a segment or two of the table is enough.
+  // Away from edges the differences are small, and a row or two of the table is enough.
   const auto words = hn::BitCast(d16, largest);
   const auto lowByte = hn::Set(d16, 0x00FF);
   const auto halves = hn::Max(hn::And(words, lowByte), hn::ShiftRight<8>(words));
-  const int segments = hn::GetLane(hn::MaxOfLanes(d16, halves)) / kSegmentEntries + 1;
+  const int limit = hn::GetLane(hn::MaxOfLanes(d16, halves));
 
   for (int tap = 0; tap < side; ++tap) {
-    const auto low = hn::BitCast(d16, LookUp(filter.lowBytes, differences[tap], segments));
-    const auto high = hn::BitCast(d16, LookUp(filter.highBytes, differences[tap], segments));
+    const auto low = hn::BitCast(d16, simd::LookUp(filter.lowBytes, differences[tap], limit));
+    const auto high = hn::BitCast(d16, simd::LookUp(filter.highBytes, differences[tap], limit));
     hn::Store(hn::Or(hn::And(low, lowByte), hn::ShiftLeft<8>(high)), d16, likeness[tap]);
     hn::Store(hn::Or(hn::ShiftRight<8>(low), hn::AndNot(lowByte, high)), d16,
               likeness[tap] + kHalf);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "algo/enhance/lce/tables.h"
+#include "algo/runtime/sample_map.h"
 
 namespace zrq::enhance {
 
@@ -13,18 +14,13 @@ namespace zrq::enhance {
 inline constexpr int kBaseBlock = 32;
 
 struct Bilateral {
-  Bilateral(const ZrqLceTableBlock& block, int depthShift) : tables(block), shift(depthShift) {
-    for (int d = 0; d < 256; ++d) {
-      lowBytes[d] = static_cast<uint8_t>(tables.LumDiffTable[d]);
-      highBytes[d] = static_cast<uint8_t>(tables.LumDiffTable[d] >> 8);
-    }
-  }
+  Bilateral(const ZrqLceTableBlock& block, int depthShift) : tables(block), shift(depthShift) {}
 
   const ZrqLceTableBlock& tables;
   int shift;  // From the samples' scale to 8 bits.
   // LumDiffTable, taken apart for byte shuffles.
-  alignas(16) uint8_t lowBytes[256];
-  alignas(16) uint8_t highBytes[256];
+  SampleMap<uint8_t> lowBytes{std::data(tables.LumDiffTable), UINT8_MAX};
+  SampleMap<uint8_t> highBytes{std::data(tables.LumDiffTable), UINT8_MAX, 8};
 };
 
 // For `count` pixels of a row. `corner` begins at the first pixel's window.

@@ -4,7 +4,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "algo/enhance/tone/rows.h"
+#include "algo/enhance/tone/sum.h"
+#include "algo/runtime/sample_map.h"
 
 namespace zrq::enhance {
 namespace {
@@ -15,12 +16,12 @@ constexpr int EntryShift(int bits) { return bits == 10 ? 2 : 0; }
 constexpr float Single(double value) { return static_cast<float>(value); }
 
 template <class T>
-void ZrqApplyLut(const PlanePair<T>& region, Table<T> table, const Run& run) {
-  const auto mapRow = ZRQ_TIERED(MapRow<T>)[run.tier];
+void ZrqApplyLut(const PlanePair<T>& region, const SampleMap<T>& map, const Run& run) {
+  const auto mapRow = ZRQ_TIERED_IN(zrq, MapSamples<T>)[run.tier];
   KeepRows(region, 0, 1);
   ForEachBand(run.workers, region.height, [&](Band band) {
     for (int y = std::max(band.begin, 1); y < band.end; ++y) {
-      mapRow(region.source.Row(y), region.destination.Row(y), region.width, table);
+      mapRow(map, region.source.Row(y), region.destination.Row(y), region.width);
     }
   });
 }
@@ -79,7 +80,7 @@ void ZrqContrast(const PlanePair<T>& region, int bits, float factor, const Run& 
   }
   // One more entry serves all samples above the maximum.
   entries[max + 1] = static_cast<T>(max);
-  ZrqApplyLut(region, {entries, max + 1, 0}, run);
+  ZrqApplyLut(region, {entries, max + 1}, run);
 }
 
 template void ZrqLutApply(const PlanePair<uint8_t>&, int, const void*, const Run&);
