@@ -89,6 +89,7 @@ class Table : public benchmark::BenchmarkReporter {
                   all * toNs);
       if (peer > 0) std::printf(" %9.3f %6.2f  %s", peer, one / peer, row.peer.name.c_str());
       std::printf("\n");
+      if (row.remark) std::printf("  %s\n", row.remark().c_str());
     }
   }
 
@@ -129,9 +130,9 @@ std::string WriteFile(const std::string& name, const void* bytes, size_t size) {
   return path;
 }
 
-Job ImageJob(std::shared_ptr<void> handle, uint32_t pixelType, cv::Mat frame) {
+Job ImageJob(std::shared_ptr<void> handle, uint32_t pixelType, cv::Mat frame, cv::Mat result) {
   // Room for the largest pixel there is. What is not written is never mapped.
-  const cv::Mat result(frame.size(), CV_16UC4);
+  if (result.empty()) result.create(frame.size(), CV_16UC4);
   return [=] {
     ImageProcParam request{.nWidth = static_cast<uint32_t>(frame.cols),
                            .nHeight = static_cast<uint32_t>(frame.rows),

@@ -33,6 +33,7 @@ struct Row {
   std::function<Job(int threads)> make;
   Peer peer = {};
   double pixels = double{kWidth} * kHeight;  // 0 for a request that has no image.
+  std::function<std::string()> remark = {};  // For a line below the row.
 };
 
 // A constant of this type adds its rows to the table.
@@ -62,8 +63,8 @@ std::shared_ptr<void> CreateHandle(uint32_t ispType, int threads,
 // Writes a file into the benchmark's temporary folder and returns its path.
 std::string WriteFile(const std::string& name, const void* bytes, size_t size);
 
-// One image request on a handle.
-Job ImageJob(std::shared_ptr<void> handle, uint32_t pixelType, cv::Mat frame);
+// One image request on a handle, into a buffer of its own unless one is given.
+Job ImageJob(std::shared_ptr<void> handle, uint32_t pixelType, cv::Mat frame, cv::Mat result = {});
 
 // A row's `make` for an image request on Frame(pixelType).
 std::function<Job(int)> ImageRequest(uint32_t ispType, uint32_t pixelType,

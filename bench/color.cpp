@@ -1,7 +1,7 @@
+#include "bench/color.h"
+
 #include <cmath>
 #include <opencv2/imgproc.hpp>
-
-#include "bench/bench.h"
 
 namespace zrisp::bench {
 namespace {
@@ -48,10 +48,7 @@ void Lut(const cv::Mat& in, cv::Mat& out) {
 
 const Peer kTransform = OpenCv("transform", ZR_PIXEL_RGB8, Transform);
 const Peer kLut = OpenCv("LUT, RGB8", ZR_PIXEL_RGB8, Lut);
-const Peer kBoth = OpenCv("transform and LUT", ZR_PIXEL_RGB8, [](const cv::Mat& in, cv::Mat& out) {
-  Transform(in, out);
-  Lut(out, out);
-});
+const Peer kBoth = OpenCv("transform and LUT", ZR_PIXEL_RGB8, TransformAndLut);
 const Peer kBilateral =
     OpenCv("bilateral 5x5, mono", ZR_PIXEL_MONO8,
            [](const cv::Mat& in, cv::Mat& out) { cv::bilateralFilter(in, out, 5, 25, 2); });
@@ -66,8 +63,7 @@ const Rows kRows = {
     {"Colour gamma", Rgb8(ZR_ISP_TYPE_GAMMA, kGamma), kLut},
     {"Colour six axes, calculated", Rgb8(ZR_ISP_TYPE_SIX_AXIS, kAxes + kCalculate), kTransform},
     {"Colour six axes, by lookup", Rgb8(ZR_ISP_TYPE_SIX_AXIS, kAxes), kLut},
-    {"Colour pipeline, four stages",
-     Rgb8(ZR_ISP_TYPE_COLOR_PIPELINE, kGains + kMatrix + kAxes + kGamma), kBoth},
+    {"Colour pipeline, four stages", Rgb8(ZR_ISP_TYPE_COLOR_PIPELINE, FourColorStages()), kBoth},
     {"Colour CLUT, calculated", Rgb8(ZR_ISP_TYPE_CLUT, kLattice + kCalculate), kLut},
     {"Colour CLUT, by lookup", Rgb8(ZR_ISP_TYPE_CLUT, kLattice), kLut},
     {"Colour CLUT, RGB16", ImageRequest(ZR_ISP_TYPE_CLUT, ZR_PIXEL_RGB16, kLattice), kLut},
@@ -76,4 +72,12 @@ const Rows kRows = {
 };
 
 }  // namespace
+
+Settings FourColorStages() { return kGains + kMatrix + kAxes + kGamma; }
+
+void TransformAndLut(const cv::Mat& in, cv::Mat& out) {
+  Transform(in, out);
+  Lut(out, out);
+}
+
 }  // namespace zrisp::bench
