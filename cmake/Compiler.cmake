@@ -16,6 +16,9 @@ include_directories(${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
 
 # The order of floating-point operations is part of every result, so none may be fused.
 add_compile_options(-ffp-contract=off -fno-math-errno -ffunction-sections -fdata-sections)
+# Where GCC 12 joins neighbouring statements into a vector, it turns double → float → double into
+# nothing. Those roundings are part of the results too.
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
 add_compile_options(-Wall -Wextra -Wshadow -Wvla -Wno-missing-field-initializers)
 if(ZRISP_WERROR)
   add_compile_options(-Werror)
