@@ -78,7 +78,6 @@ ZRQ_STATUS ZrqCfaDemosaicDispatch(const ZRQCFA_HANDLE& handle, const ZRQ_IMAGE& 
 
   if (request.data.blueFirst) request.run.Pattern = ExchangeRedAndBlue(request.run.Pattern);
   const Driver driver = FindDemosaicDriver(request);
-  if (!driver) return kErrInvalidValue;
   driver(WithSourceApart(request));
   *done = request;
   return kOk;
@@ -165,7 +164,6 @@ ZRQ_STATUS ZrqCfaRunSpecial(ZRQCFA_HANDLE& handle, ImageBlock& source, ImageBloc
   // The output follows the step, although the source is read as packed.
   request.halfSizeStep = ptrdiff_t{3} * (source->step[0] / 2);
   const Driver driver = FindHalfSizeDriver(request);
-  if (!driver) return kErrInvalidValue;
   driver(WithSourceApart(request));
   destination->step[0] = static_cast<int32_t>(request.halfSizeStep);
   destination->width = request.width / 2;
