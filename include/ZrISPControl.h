@@ -31,7 +31,7 @@ typedef uint32_t ZR_ISP_STATUS;
 #define ZR_ISP_E_EMPTY_PIPELINE 0x80000008u /* The configuration file names no stage. */
 #define ZR_ISP_E_LOAD_LIBRARY 0x8000000Cu   /* The rotate and flip library is missing. */
 #define ZR_ISP_E_FILE_NOT_FOUND 0x8000000Fu /* A file is missing or cannot be read. */
-#define ZR_ISP_E_CALIBRATION 0x80000010u    /* A calibration step came out of turn. */
+#define ZR_ISP_E_CALIBRATION 0x80000010u    /* A calibration has given no usable result. */
 #define ZR_ISP_E_LOG_FILE 0x80000101u       /* The log file could not be rotated. */
 
 /* ---- What a handle does ---------------------------------------------------------------------- */
