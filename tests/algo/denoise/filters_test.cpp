@@ -136,13 +136,14 @@ class Filters : public testing::Test {
 
   void ExpectEverywhere(const Picture& image, const Picture& expected,
                         const Picture* onPlainTier = nullptr) const {
-    ForEachTierAndThreadCount(handle, [&](Tier tier) {
-      const Picture& wanted = onPlainTier && tier == Tier::kPlain ? *onPlainTier : expected;
-      EXPECT_TRUE(handle.Turns(image, wanted));
-    });
+    const auto wantedOn = [&](Tier tier) -> const Picture& {
+      return onPlainTier && tier == Tier::kPlain ? *onPlainTier : expected;
+    };
+    ForEachTierAndThreadCount(handle,
+                              [&](Tier tier) { EXPECT_TRUE(handle.Turns(image, wantedOn(tier))); });
     Picture inPlace = image;
     EXPECT_EQ(handle.Process(inPlace, inPlace), ZR_ISP_OK);
-    EXPECT_TRUE(Same(inPlace, expected));
+    EXPECT_TRUE(Same(inPlace, wantedOn(CurrentTier())));
   }
 
   const Handle handle{ZR_ISP_TYPE_SPATIAL_DENOISE, kMaxWidth, kMaxHeight};

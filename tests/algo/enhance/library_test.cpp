@@ -26,6 +26,8 @@ TEST(EnhanceLibrary, ReservesTheLargestNeedOfItsModules) {
   };
   MemTab table[kMemTabEntries];
   for (const auto& [param, persistent, scratch] : kCases) {
+    // The plain blur has needs of its own, which the end of this test looks at.
+    if (param.nModuEnable == kModuleSharpen && CurrentTier() == Tier::kPlain) continue;
     ASSERT_EQ(ZRQISP_ENHANCE_GetMemSize(&param, table), kOk);
     EXPECT_EQ(table[0].size, persistent);
     EXPECT_EQ(table[1].size, scratch);
