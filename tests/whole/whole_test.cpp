@@ -2,6 +2,7 @@
 // time.
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -102,13 +103,15 @@ TEST_F(WholeLibrary, EightThreadsUseEveryTypeAtOnce) {
   threads.clear();
 }
 
+// Without the pages of files, which the system drops and fetches as it likes.
 size_t ResidentBytes() {
-  size_t pages = 0;
-  std::ifstream("/proc/self/statm") >> pages >> pages;
-  return pages * sysconf(_SC_PAGESIZE);
+  size_t mapped = 0, resident = 0, ofFiles = 0;
+  std::ifstream("/proc/self/statm") >> mapped >> resident >> ofFiles;
+  return (resident - ofFiles) * sysconf(_SC_PAGESIZE);
 }
 
 TEST_F(WholeLibrary, TenThousandFramesNeedNoMoreMemoryThanTheFirst) {
+  prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);  // Or the system may round memory up at any time.
   const Handle pipeline(WriteConfiguration({"CFA", "ColorCorrectPipeLine", "Flip"},
                                            {{"CFA", "ThreadNum", "2"},
                                             {"ColorCorrectPipeLine", "ThreadNum", "2"},
