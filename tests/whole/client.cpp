@@ -49,19 +49,6 @@ constexpr const char* kFileNames[] = {"NoiseProfile.bin",
                                       "..",
                                       ""};
 
-uint32_t UsualPixelType(uint32_t ispType) {
-  switch (ispType) {
-    case ZR_ISP_TYPE_NOISE_ESTIMATE:
-    case ZR_ISP_TYPE_NOISE_PROFILE_TRANS:
-    case ZR_ISP_TYPE_SPATIAL_DENOISE:
-    case ZR_ISP_TYPE_LSC_CALIB:
-    case ZR_ISP_TYPE_LSC:
-    case ZR_ISP_TYPE_CFA:
-    case ZR_ISP_TYPE_DDS: return ZR_PIXEL_BAYER_RG8;
-    default: return ZR_PIXEL_RGB8;
-  }
-}
-
 // The embedded description's records of an ISP type.
 const std::vector<ParamRecord>& ParametersOf(uint32_t ispType) {
   static const auto kParameters = [] {
@@ -98,6 +85,19 @@ float RealFor(const Block& block, Choices& choices) {
 
 std::span<const uint32_t> AllIspTypes() { return kIspTypes; }
 std::span<const uint32_t> ImageIspTypes() { return AllIspTypes().last(kImageTypes); }
+
+uint32_t UsualPixelType(uint32_t ispType) {
+  switch (ispType) {
+    case ZR_ISP_TYPE_NOISE_ESTIMATE:
+    case ZR_ISP_TYPE_NOISE_PROFILE_TRANS:
+    case ZR_ISP_TYPE_SPATIAL_DENOISE:
+    case ZR_ISP_TYPE_LSC_CALIB:
+    case ZR_ISP_TYPE_LSC:
+    case ZR_ISP_TYPE_CFA:
+    case ZR_ISP_TYPE_DDS: return ZR_PIXEL_BAYER_RG8;
+    default: return ZR_PIXEL_RGB8;
+  }
+}
 
 Client::Client(uint32_t ispType, Choices& choices, uint32_t firstStage)
     : ispType_(ispType),

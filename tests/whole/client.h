@@ -18,6 +18,9 @@ namespace zrisp::test {
 std::span<const uint32_t> AllIspTypes();
 std::span<const uint32_t> ImageIspTypes();
 
+// One that the ISP type takes.
+uint32_t UsualPixelType(uint32_t ispType);
+
 // What the camera delivers.
 struct Scene {
   uint32_t pixelType;

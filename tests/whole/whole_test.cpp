@@ -64,6 +64,25 @@ TEST_F(WholeLibrary, EveryTypeWorksOnEveryTierWhateverItsMemoryHeld) {
   });
 }
 
+TEST_F(WholeLibrary, EveryImageTypeRefusesMissingAndShortBuffers) {
+  for (const uint32_t type : ImageIspTypes()) {
+    SCOPED_TRACE(testing::Message() << "ISP type " << std::hex << type);
+    const Handle handle(type, 32, 16);
+    const Picture source = Picture::Noise(UsualPixelType(type), 32, 16);
+    const Picture untouched = Picture::Noise(ZR_PIXEL_RGB8, 32, 16), room = untouched;
+    const auto answerTo = [&](const auto& spoil) {
+      ImageProcParam request = ImageRequest(source, room);
+      spoil(request);
+      return handle.Process(ZR_ISP_PRC_IMAGE, request);
+    };
+    EXPECT_EQ(answerTo([](auto& request) { request.pSrcBuf = nullptr; }), ZR_ISP_E_PARAMETER);
+    EXPECT_EQ(answerTo([](auto& request) { request.pDstBuf = nullptr; }), ZR_ISP_E_PARAMETER);
+    EXPECT_EQ(answerTo([](auto& request) { --request.nSrcBufLen; }), ZR_ISP_E_BUFFER_SIZE);
+    EXPECT_EQ(answerTo([](auto& request) { request.nDstBufSize = 511; }), ZR_ISP_E_BUFFER_SIZE);
+    EXPECT_TRUE(Same(room, untouched));
+  }
+}
+
 TEST_F(WholeLibrary, AFailedAllocationIsAnErrorAndLeaksNothing) {
   for (const uint32_t type : types_) {
     // The first use also leaves what the process keeps for good, such as the handle's lock.

@@ -29,6 +29,22 @@ TEST(DenoiseLibrary, ReservesWhatItsModulesNeed) {
   }
 }
 
+TEST(DenoiseLibrary, TellsHowItWasMade) {
+  const DenoiseLibrary library(10, 8, kModuleConversions, 2);
+  uint32_t version = 0;
+  EXPECT_EQ(ZRQISP_DENOISE_GetConfig(nullptr, kQueryVersion, &version, sizeof version), kOk);
+  EXPECT_EQ(version, 0x04412F12u);
+  ZRQISP_DENOISE_CREATE_PARAM made{};
+  EXPECT_EQ(ZRQISP_DENOISE_GetConfig(library.get(), kQueryCreateParam, &made, 4), kErrConfigSize);
+  ASSERT_EQ(ZRQISP_DENOISE_GetConfig(library.get(), kQueryCreateParam, &made, sizeof made), kOk);
+  EXPECT_EQ(std::tuple(made.nWidth, made.nHeight, made.nModuEnable, made.nThreadNum),
+            std::tuple(10, 8, kModuleConversions, 2));
+  ZRQ_AFFINITY_PARAM affinity{.mask = 7};
+  ASSERT_EQ(ZRQISP_DENOISE_GetConfig(library.get(), kQueryAffinity, &affinity, sizeof affinity),
+            kOk);
+  EXPECT_EQ(affinity.mask, 0u);
+}
+
 TEST(DenoiseLibrary, ServesItsOwnModulesAndForgetsARunOnRestart) {
   const DenoiseLibrary library(8, 8, kModuleMonoEstimation);
   const auto estimate = [&] {

@@ -6,6 +6,7 @@
 #include "algo/runtime/cpu.h"
 #include "algo/runtime/image.h"
 #include "algo/runtime/mem_tab.h"
+#include "algo/runtime/plane.h"
 
 namespace zrq {
 namespace {
@@ -37,6 +38,23 @@ TEST(ProcessorLevels, NeedEveryStepAndTheSystemsSupport) {
   EXPECT_EQ(cpu.IsaLevel(), kIsaSse42);
   cpu.ssse3 = false;
   EXPECT_EQ(cpu.SseLevel(), kSse3);
+}
+
+TEST(ProcessorLevels, AreThoseThatTheCompilerFinds) {
+  uint32_t sse = 0, avx = 0;
+  ASSERT_EQ(ZrqGetSseLevelChecked(&sse), kOk);
+  ASSERT_EQ(ZrqGetAvxLevelChecked(&avx), kOk);
+  EXPECT_EQ(sse == kSse42, __builtin_cpu_supports("sse4.2") != 0);
+  EXPECT_EQ(avx == kAvx2, __builtin_cpu_supports("avx2") != 0);
+  EXPECT_EQ(ZrqGetSseLevelChecked(nullptr), kErrNullPointer);
+  EXPECT_EQ(ZrqGetAvxLevelChecked(nullptr), kErrNullPointer);
+}
+
+TEST(Planes, AreCopiedWithoutTheGapsBetweenTheirRows) {
+  const uint8_t source[] = "abc..def";
+  uint8_t copy[] = "-------";
+  ZrqCopyPlaneRgb8({source, 5}, {copy, 4}, 1, 2);
+  EXPECT_STREQ(reinterpret_cast<char*>(copy), "abc-def");
 }
 
 TEST(Images, AreCheckedByTheirFormat) {

@@ -269,6 +269,16 @@ TEST_F(FixedResamplers, DescribeTheirPeriod) {
   EXPECT_EQ(library.Process(kProcessInitC, in, description), kErrScaleNotPeriodic);
 }
 
+TEST(SuperResAffinity, IsASigned32BitMaskThatThePoolJudges) {
+  const SuperResLibrary library{8, 8, kModuleResamplers, 2};
+  const auto bind = [&](uint64_t mask) {
+    const ZRQ_AFFINITY_PARAM affinity{mask};
+    return ZRQISP_SUPERRES_SetConfig(library.get(), kConfigAffinity, &affinity, sizeof affinity);
+  };
+  EXPECT_EQ(bind(uint64_t{1} << 63), kOk);  // Its low word asks for every processor.
+  EXPECT_EQ(bind(0x80000000), ZrqGetProcessorCount() < 64 ? kErrRange : kOk);
+}
+
 TEST(SuperResMemory, HasItsStatedSize) {
   MemTab table[kMemTabEntries];
   ZRQISP_SUPERRES_CREATE_PARAM param{8, 8, kModuleResamplers, 1};
