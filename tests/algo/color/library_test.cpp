@@ -51,6 +51,17 @@ TEST(ColorLibrary, TakesKeysAndRequestsOfItsModulesOnly) {
   EXPECT_EQ(library.Process(kProcessCcm, ZRQISP_COLOR_WB_PROC_IN{}, out), kErrBlockSize);
 }
 
+TEST(ColorLibrary, RefusesSixAxesWithoutADestinationEvenIfTheyAreOff) {
+  const ColorLibrary library(4, 4, kModuleSixAxisCalc | kModuleSixAxisLookup);
+  const Picture source = Picture::Noise(ZR_PIXEL_RGB8, 4, 4);
+  ZRQ_IMAGE nowhere = source.Describe();
+  nowhere.plane[0] = nullptr;
+  for (const uint32_t type : {kProcessSixAxisCalc, kProcessSixAxisLookup}) {
+    ZRQISP_COLOR_SIXAXIS_PROC_IN in{.source = source.Describe(), .bits = 8};
+    EXPECT_EQ(library.Process(type, in, nowhere), kErrNullPointer);
+  }
+}
+
 TEST(ColorLibrary, AppliesAFloatMatrixToPlanesOfTenBits) {
   const ColorLibrary library(4, 4, kModuleCcm);
   const Picture packed = Picture::Noise(ZR_PIXEL_BGR16, 21, 15, 1023);
