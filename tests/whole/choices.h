@@ -1,5 +1,5 @@
 // Turns a fuzzer's bytes into a client's decisions. Most bytes decide for the usual thing, and so
-// does the end of the bytes: no input at all is a session in which everything is valid.
+// does the end of the bytes: without any input, every call is valid.
 
 #pragma once
 
