@@ -503,7 +503,9 @@ ZR_ISP_API uint32_t ZR_ISP_GetVersion(void);
 
 /* Creates a handle for one ZR_ISP_TYPE. For ZR_ISP_TYPE_PIPELINE, strCameraID is the path of a
  * configuration file, or "model;serial" for the file in that camera's tuning folder; otherwise it
- * only appears in the log and may be null. *phHandle is written on success only. */
+ * only appears in the log and may be null. *phHandle is written on success only. A handle is an
+ * opaque value, not an address, and no two handles of a process are equal: once destroyed, a
+ * handle is refused with ZR_ISP_E_HANDLE for good. */
 ZR_ISP_API ZR_ISP_STATUS ZR_ISP_CreateHandle(void** phHandle, const char* strCameraID,
                                              uint32_t enISPType, const InitInfo* pstInfo);
 
@@ -514,7 +516,9 @@ ZR_ISP_API ZR_ISP_STATUS ZR_ISP_DestroyHandle(void* hHandle);
 ZR_ISP_API ZR_ISP_STATUS ZR_ISP_GetValue(void* hHandle, const char* strKey, void* pstValue,
                                          uint32_t nValueSize);
 
-/* Stores the parameter strKey. Its range is checked by the next request. Not for pipelines. */
+/* Stores the parameter strKey. Its range is checked by the next request. Not for pipelines. A number
+ * is the first 4 bytes of pstValue; a text must end, with its 0, within the first nValueSize bytes
+ * and within 1024. */
 ZR_ISP_API ZR_ISP_STATUS ZR_ISP_SetValue(void* hHandle, const char* strKey, const void* pstValue,
                                          uint32_t nValueSize);
 

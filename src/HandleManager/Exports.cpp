@@ -30,8 +30,9 @@ ZR_ISP_STATUS WithManager(void* handle, const Operation& operation) {
   os::Lock* lock = g_registry->FindLock(handle);
   if (!lock) return ZR_ISP_E_HANDLE;
   const std::lock_guard guard(*lock);
-  if (g_registry->FindHandle(lock) != handle) return ZR_ISP_E_HANDLE;
-  return WithoutExceptions([&] { return operation(*static_cast<CISPManager*>(handle)); });
+  CISPManager* manager = g_registry->FindManager(lock, handle);
+  if (!manager) return ZR_ISP_E_HANDLE;
+  return WithoutExceptions([&] { return operation(*manager); });
 }
 
 ZR_ISP_STATUS Destroy(CISPManager& manager) {
@@ -50,11 +51,12 @@ uint32_t ZR_ISP_GetVersion(void) { return kVersion; }
 ZR_ISP_STATUS ZR_ISP_CreateHandle(void** phHandle, const char* strCameraID, uint32_t enISPType,
                                   const InitInfo* pstInfo) {
   if (!phHandle || !pstInfo) return ZR_ISP_E_PARAMETER;
-  return WithManager(g_registry->CreateManagerHandle(), [&](CISPManager& manager) {
+  void* handle = g_registry->CreateManagerHandle();
+  return WithManager(handle, [&](CISPManager& manager) {
     const ZR_ISP_STATUS status =
         WithoutExceptions([&] { return manager.Init(strCameraID, enISPType, pstInfo); });
     if (status == ZR_ISP_OK) {
-      *phHandle = &manager;
+      *phHandle = handle;
     } else {
       Destroy(manager);
     }

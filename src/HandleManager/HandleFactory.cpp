@@ -6,44 +6,59 @@
 
 namespace zrisp {
 
-CHandleFactory::HandleSlot* CHandleFactory::FindSlot(const void* handle) {
+// Distinct numbers of creation map to distinct tokens, none of them zero, and the tokens show
+// nothing of where a manager lies.
+constexpr uint64_t kTokenFactor = 0x9E3779B97F4A7C15;  // odd, so the map is one to one
+
+CHandleFactory::HandleSlot* CHandleFactory::FindSlot(uintptr_t token) {
   for (HandleSlot& slot : slots_) {
-    if (slot.hHandle == handle) return &slot;
+    if (slot.token == token) return &slot;
   }
   return nullptr;
 }
 
 os::Lock* CHandleFactory::FindLock(const void* handle) {
   const std::lock_guard guard(lock_);
-  HandleSlot* slot = handle ? FindSlot(handle) : nullptr;
+  HandleSlot* slot = handle ? FindSlot(reinterpret_cast<uintptr_t>(handle)) : nullptr;
   return slot ? &slot->lock : nullptr;
 }
 
-void* CHandleFactory::FindHandle(const os::Lock* lock) {
+CISPManager* CHandleFactory::FindManager(const os::Lock* lock, const void* handle) {
   const std::lock_guard guard(lock_);
   for (const HandleSlot& slot : slots_) {
-    if (&slot.lock == lock) return slot.hHandle;
+    if (&slot.lock == lock) {
+      return slot.token == reinterpret_cast<uintptr_t>(handle) ? slot.manager : nullptr;
+    }
   }
   return nullptr;
 }
 
-bool CHandleFactory::AddHandle(void* handle) try {
+void* CHandleFactory::AddHandle(CISPManager* manager) try {
   const std::lock_guard guard(lock_);
-  HandleSlot* free = FindSlot(nullptr);
-  (free ? *free : slots_.emplace_back()).hHandle = handle;
-  return true;
+  HandleSlot* free = FindSlot(0);
+  HandleSlot& slot = free ? *free : slots_.emplace_back();
+  slot.token = static_cast<uintptr_t>(++created_ * kTokenFactor);
+  slot.manager = manager;
+  return reinterpret_cast<void*>(slot.token);
 } catch (const std::bad_alloc&) {
-  return false;
+  return nullptr;
 }
 
-void CHandleFactory::RemoveHandle(const void* handle) {
+void CHandleFactory::RemoveHandle(const CISPManager* manager) {
   const std::lock_guard guard(lock_);
-  if (HandleSlot* slot = FindSlot(handle)) slot->hHandle = nullptr;
+  for (HandleSlot& slot : slots_) {
+    if (slot.manager != manager) continue;
+    slot.token = 0;
+    slot.manager = nullptr;
+    return;
+  }
 }
 
-CISPManager* CISPHandleFactory::CreateManagerHandle() {
+void* CISPHandleFactory::CreateManagerHandle() {
   std::unique_ptr<CISPManager> manager(new (std::nothrow) CISPManager);
-  return manager && AddHandle(manager.get()) ? manager.release() : nullptr;
+  void* handle = manager ? AddHandle(manager.get()) : nullptr;
+  if (handle) manager.release();
+  return handle;
 }
 
 void CISPHandleFactory::DestroyManagerHandle(CISPManager* manager) {

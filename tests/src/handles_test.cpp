@@ -1,5 +1,6 @@
 // The life of handles, on one thread and on many.
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -22,6 +23,26 @@ TEST(Handles, AreRefusedUnlessOpen) {
     EXPECT_EQ(ZR_ISP_Process(handle, ZR_ISP_PRC_IMAGE, &block, sizeof block), ZR_ISP_E_HANDLE);
     EXPECT_EQ(ZR_ISP_DestroyHandle(handle), ZR_ISP_E_HANDLE);
   }
+}
+
+// The allocator tends to give a new manager the memory of the one just freed; its handle is new.
+TEST(Handles, StayDestroyedWhateverIsCreatedAfterThem) {
+  std::vector<void*> destroyed;
+  void* open = nullptr;
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(ZR_ISP_CreateHandle(&open, nullptr, ZR_ISP_TYPE_FLIP, &kInfo), ZR_ISP_OK);
+    EXPECT_EQ(std::count(destroyed.begin(), destroyed.end(), open), 0);
+    destroyed.push_back(open);
+    ASSERT_EQ(ZR_ISP_DestroyHandle(open), ZR_ISP_OK);
+  }
+  ASSERT_EQ(ZR_ISP_CreateHandle(&open, nullptr, ZR_ISP_TYPE_FLIP, &kInfo), ZR_ISP_OK);
+  ParamValueInteger version{};
+  EXPECT_EQ(ZR_ISP_GetValue(open, "Version", &version, sizeof version), ZR_ISP_OK);
+  for (void* handle : destroyed) {
+    EXPECT_EQ(ZR_ISP_GetValue(handle, "Version", &version, sizeof version), ZR_ISP_E_HANDLE);
+    EXPECT_EQ(ZR_ISP_DestroyHandle(handle), ZR_ISP_E_HANDLE);
+  }
+  EXPECT_EQ(ZR_ISP_DestroyHandle(open), ZR_ISP_OK);
 }
 
 TEST(Handles, AreNotCreatedFromBadArguments) {

@@ -1,11 +1,13 @@
 // Parameters of every type: reading their description, getting and setting them.
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include "src/ISPControl/ZezedEvodizo/ZezedEvodizo.h"
 #include "tests/support/files.h"
+#include "tests/support/guarded.h"
 #include "tests/support/handle.h"
 
 namespace zrisp::test {
@@ -100,6 +102,23 @@ TEST(Parameters, AreStoredUncheckedButWhole) {
   EXPECT_EQ(handle.SetText("NoiseCurve", longest), ZR_ISP_OK);
   EXPECT_EQ(handle.SetText("NoiseCurve", std::string(1024, 'y')), ZR_ISP_E_PARAMETER);
   EXPECT_EQ(handle.Get<ParamValueString>("NoiseCurve").CurValue, longest);
+}
+
+// A text must end within the block the caller names; the guard after it stops a read beyond.
+TEST(Parameters, TakeATextOnlyFromItsBlock) {
+  const Handle handle(ZR_ISP_TYPE_DDS, 4, 4);
+  ASSERT_EQ(handle.SetText("NoiseCurve", "kept.bin"), ZR_ISP_OK);
+  const auto set = [&](const std::string& bytes, uint32_t size) {
+    const GuardedBytes block(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), block.data());
+    return ZR_ISP_SetValue(handle.get(), "NoiseCurve", block.data(), size);
+  };
+  EXPECT_EQ(set("cam01", 5), ZR_ISP_E_PARAMETER);
+  EXPECT_EQ(set(std::string("a.bin\0", 6), 3), ZR_ISP_E_PARAMETER);
+  EXPECT_EQ(set(std::string("a.bin\0", 6), 0), ZR_ISP_E_PARAMETER);
+  EXPECT_STREQ(handle.Get<ParamValueString>("NoiseCurve").CurValue, "kept.bin");
+  EXPECT_EQ(set(std::string("a.bin\0", 6), 6), ZR_ISP_OK);
+  EXPECT_STREQ(handle.Get<ParamValueString>("NoiseCurve").CurValue, "a.bin");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "src/ISPControl/Base/ISP_Base.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "src/Tools/ISPType.h"
@@ -25,10 +26,10 @@ ZR_ISP_STATUS ReadDescription(const char* path, XmlParse& description) {
 
 ZR_ISP_STATUS AssignValue(ParamRecord& record, const void* value, uint32_t size) {
   if (record.enType == ParamType::kString) {
+    // The text ends within the caller's block and within the record; nothing past either is read.
     auto& text = record.value.string.CurValue;
-    if (strnlen(static_cast<const char*>(value), sizeof text) == sizeof text) {
-      return ZR_ISP_E_PARAMETER;
-    }
+    const size_t limit = std::min<size_t>(size, sizeof text);
+    if (strnlen(static_cast<const char*>(value), limit) == limit) return ZR_ISP_E_PARAMETER;
     std::strncpy(text, static_cast<const char*>(value), sizeof text - 1);
     return ZR_ISP_OK;
   }
