@@ -516,9 +516,9 @@ ZR_ISP_API ZR_ISP_STATUS ZR_ISP_DestroyHandle(void* hHandle);
 ZR_ISP_API ZR_ISP_STATUS ZR_ISP_GetValue(void* hHandle, const char* strKey, void* pstValue,
                                          uint32_t nValueSize);
 
-/* Stores the parameter strKey. Its range is checked by the next request. Not for pipelines. A number
- * is the first 4 bytes of pstValue; a text must end, with its 0, within the first nValueSize bytes
- * and within 1024. */
+/* Stores the parameter strKey. Its range is checked by the next request. Not for pipelines. A
+ * number is the first 4 bytes of pstValue; a text must end, with its 0, within the first
+ * nValueSize bytes and within 1024. */
 ZR_ISP_API ZR_ISP_STATUS ZR_ISP_SetValue(void* hHandle, const char* strKey, const void* pstValue,
                                          uint32_t nValueSize);
 

@@ -65,6 +65,34 @@ void FormatHeader(char* header, const char* srcFile, const char* devId, int leve
       g_szProcessName, g_nProcessId);
 }
 
+// How one byte is written: a control character as \n, \r, \t or \xNN, anything else as it is.
+std::string_view Escaped(const char& c, char (&escape)[5]) {
+  const auto code = static_cast<unsigned char>(c);
+  switch (c) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default:
+      if (code >= 0x20 && code != 0x7F) return {&c, 1};
+      std::snprintf(escape, sizeof escape, "\\x%02X", code);
+      return {escape, 4};
+  }
+}
+
+// Copies at most `room` bytes of `text`, with its control characters escaped: the library's own
+// texts hold none, and what a caller or a file supplies must not start a line of its own. An escape
+// that does not fit whole is left out.
+size_t CopyEscaped(std::string_view text, char* out, size_t room) {
+  size_t length = 0;
+  for (const char& c : text) {
+    char buffer[5];
+    const std::string_view escape = Escaped(c, buffer);
+    if (length + escape.size() > room) break;
+    length += escape.copy(out + length, escape.size());
+  }
+  return length;
+}
+
 }  // namespace
 
 ZR_ISP_STATUS LogInit(std::string_view root) try {
@@ -102,19 +130,20 @@ void LogWrite(const char* srcFile, const char* devId, int level, int line, const
   const std::lock_guard lock(*g_csLog);
   if (!g_pLogger || !srcFile) return;
 
-  char text[LogSlot::kSize];
-  FormatHeader(text, srcFile, devId, level, line);
-  char ending[128];
-  std::snprintf(ending, sizeof ending, "     Solution:%s", solution);
-
-  // A long description gives way to the ending, which holds the line break.
-  const size_t headerLength = std::strlen(text);
-  const size_t endingLength = std::strlen(ending);
+  char raw[LogSlot::kSize];
+  FormatHeader(raw, srcFile, devId, level, line);
+  const size_t headerLength = std::strlen(raw);
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(text + headerLength, sizeof text - headerLength - endingLength, format, arguments);
+  std::vsnprintf(raw + headerLength, sizeof raw - headerLength, format, arguments);
   va_end(arguments);
-  const size_t length = std::strlen(text);
+
+  // A long description gives way to the ending, which holds the line break.
+  char ending[128];
+  std::snprintf(ending, sizeof ending, "     Solution:%s", solution);
+  const size_t endingLength = std::strlen(ending);
+  char text[LogSlot::kSize];
+  const size_t length = CopyEscaped(raw, text, sizeof text - endingLength - 1);
   std::copy_n(ending, endingLength, text + length);
   g_pLogger->LogEnqueue(level, {text, length + endingLength});
 }

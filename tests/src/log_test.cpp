@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,6 +51,26 @@ TEST(Log, HasSuccessesFromLevel2) {
     EXPECT_EQ(testing::Value(TakeLog(), HasSubstr("Process success")), level == 2) << level;
     std::filesystem::remove(ini);
   }
+}
+
+// What a caller or a file supplies cannot start a line of its own; the log stays one line a call.
+TEST(Log, EscapesTheControlCharactersOfACallersText) {
+  const std::string ini = WriteFile("Temp/ZrISPLog/LogServer.ini", "[Level]\r\nLogDebugLevel=3");
+  TakeLog();
+  EXPECT_EQ(Handle(0x30000, 4, 5, "cam\nFORGED").status(), ZR_ISP_E_NOT_SUPPORTED);
+  EXPECT_NE(Handle("Nobody;cam\r\x01\x7F\t", 4, 4).status(), ZR_ISP_OK);
+  EXPECT_EQ(Handle(ZR_ISP_TYPE_DDS, 4, 4).SetText("NoiseCurve", "a\nb\x1B.bin"), ZR_ISP_OK);
+  std::filesystem::remove(ini);
+
+  std::string log = TakeLog();
+  EXPECT_THAT(log, HasSubstr("strCameraID[cam\\nFORGED]"));
+  EXPECT_THAT(log, HasSubstr("DevID:cam\\r\\x01\\x7F\\t  "));
+  EXPECT_THAT(log, HasSubstr("[a\\nb\\x1B.bin]"));
+  for (size_t end = log.find("Solution:\r\n"); end != log.npos; end = log.find("Solution:\r\n")) {
+    log.erase(end, std::strlen("Solution:\r\n"));
+  }
+  const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), control), 0) << log;
 }
 
 TEST(Log, IsRotatedAtFiveMebibytes) {
