@@ -1,6 +1,8 @@
 #include "os/system.h"
 
 #include <dlfcn.h>
+#include <sched.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,6 +67,14 @@ void GetProcessName(char* name, size_t size) {
 int GetProcessorCount() {
   const long count = sysconf(_SC_NPROCESSORS_ONLN);
   return count > 0 ? static_cast<int>(count) : 1;
+}
+
+int GetUsableProcessorCount() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return GetProcessorCount();
+  // A thread that may run anywhere gets the count of processors online.
+  const int count = CPU_COUNT(&allowed);
+  return count > 0 && count < get_nprocs() ? count : GetProcessorCount();
 }
 
 bool SystemSavesAvxState() {

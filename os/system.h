@@ -20,7 +20,10 @@ uint32_t GetProcessId();
 // The file name of the host's executable, terminated and cut to fit.
 void GetProcessName(char* name, size_t size);
 
+// The processors online, which numbers the bits of an affinity mask.
 int GetProcessorCount();
+// Those of them that the calling thread may run on: an application pinned to two cores gets 2.
+int GetUsableProcessorCount();
 // Whether the system keeps the SSE and AVX registers over a switch of threads. Ask only if the
 // processor reports OSXSAVE.
 bool SystemSavesAvxState();

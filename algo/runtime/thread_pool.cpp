@@ -71,7 +71,7 @@ static_assert(sizeof(ZRQ_THREAD_POOL) == kCacheLine && sizeof(ZrqThreadPoolSlot)
 bool IsThreadCount(int32_t requested) { return requested >= 0 && requested <= kMaxPoolThreads; }
 
 int32_t ResolveThreadCount(int32_t requested) {
-  return requested != 0 ? requested : std::min(ZrqGetProcessorCount(), kMaxPoolThreads);
+  return requested != 0 ? requested : std::min(os::GetUsableProcessorCount(), kMaxPoolThreads);
 }
 
 uint32_t PoolBytes(int32_t threads) { return kCacheLine * (1 + threads); }

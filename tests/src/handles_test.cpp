@@ -1,7 +1,11 @@
 // The life of handles, on one thread and on many.
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -43,6 +47,36 @@ TEST(Handles, StayDestroyedWhateverIsCreatedAfterThem) {
     EXPECT_EQ(ZR_ISP_DestroyHandle(handle), ZR_ISP_E_HANDLE);
   }
   EXPECT_EQ(ZR_ISP_DestroyHandle(open), ZR_ISP_OK);
+}
+
+size_t CountThreads() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return std::distance(begin(tasks), end(tasks));
+}
+
+// Workers inherit the affinity of the thread that creates them, and "ThreadNum" 0 counts only the
+// processors it allows.
+TEST(Handles, StartAWorkerForEachProcessorTheCallerMayUse) {
+  std::jthread([] {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) < 3) GTEST_SKIP() << "needs three processors";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0; CPU_COUNT(&two) < 2; ++cpu) {
+      if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &two);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+
+    const Handle started(ZR_ISP_TYPE_FLIP, 8, 8);  // for the log's thread
+    const size_t before = CountThreads();
+    const Handle cfa(ZR_ISP_TYPE_CFA, 8, 8);
+    ASSERT_EQ(cfa.Get<ParamValueInteger>("ThreadNum").CurValue, 0);
+    const size_t withDefault = CountThreads();
+    ASSERT_EQ(cfa.Set("ThreadNum", 2), ZR_ISP_OK);
+    EXPECT_EQ(withDefault, CountThreads());
+    EXPECT_GT(withDefault, before);
+  });
 }
 
 TEST(Handles, AreNotCreatedFromBadArguments) {
