@@ -1,0 +1,126 @@
+// Requests whose destination shares memory with their source. Each either gives the bytes of the
+// same request between two separate buffers, or is refused; none may succeed with other bytes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "src/Tools/PixelFormat.h"
+#include "tests/support/handle.h"
+#include "tests/whole/client.h"
+
+namespace zrisp::test {
+namespace {
+
+constexpr int kWidth = 72, kHeight = 48;  // Those of the client's tuning files.
+// Where the destination starts, in bytes after the source.
+constexpr int kShifts[] = {-64, -1, 0, 1, 64};
+constexpr int kMargin = 64;
+
+struct Case {
+  uint32_t ispType;
+  uint32_t pixelType;
+  ZR_ISP_STATUS refusal = ZR_ISP_OK;  // For any overlap, or success.
+  bool region = false;                // Whether "ROIRect" leaves a border, which is copied.
+};
+
+// Every image type with the pixel type that the client sends, and the other paths of a few.
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  for (const uint32_t type : ImageIspTypes()) {
+    const bool turns = type == ZR_ISP_TYPE_ROTATE || type == ZR_ISP_TYPE_FLIP;
+    cases.push_back({type, UsualPixelType(type), turns ? ZR_ISP_E_PARAMETER : ZR_ISP_OK});
+  }
+  for (const uint32_t type : {ZR_ISP_TYPE_LCE, ZR_ISP_TYPE_SHARPEN, ZR_ISP_TYPE_CONTRAST,
+                              ZR_ISP_TYPE_LUT, ZR_ISP_TYPE_SUPER_BINNING, ZR_ISP_TYPE_GAMMA}) {
+    cases.push_back({type, ZR_PIXEL_MONO8});
+  }
+  cases.push_back({ZR_ISP_TYPE_LSC, ZR_PIXEL_MONO12});
+  for (const uint32_t type : {ZR_ISP_TYPE_SHARPEN, ZR_ISP_TYPE_CONTRAST, ZR_ISP_TYPE_LCE,
+                              ZR_ISP_TYPE_PURPLE_FRINGING, ZR_ISP_TYPE_SUPER_BINNING}) {
+    cases.push_back({type, ZR_PIXEL_RGB8, ZR_ISP_OK, true});
+  }
+  return cases;
+}
+
+class Overlap : public testing::Test {
+ protected:
+  Overlap() {
+    Choices none;
+    Client(ZR_ISP_TYPE_PIPELINE, none).WriteTuningFiles();
+  }
+
+  // The client's settings, which make every module do all that it can.
+  static void SwitchOn(const Handle& handle, const Case& c, int32_t threads) {
+    const uint32_t ispType = c.ispType;
+    handle.Set("GammaType", 2);
+    handle.Set("CCMType", 2);
+    handle.Set("WB_CCMType", 2);
+    handle.Set("SixAxisEnable", 1);
+    handle.Set("SpatialDenoiseType", 1);
+    handle.Set("DenoiseMethod", 3);
+    handle.Set("Gain", 7.0f);
+    handle.Set("Scale", 1500);
+    if (ispType == ZR_ISP_TYPE_CLUT || ispType == ZR_ISP_TYPE_SIX_AXIS) handle.Set("Method", 0);
+    handle.Set("ThreadNum", threads);
+    if (c.region) {
+      const ParamValueIntArray region{.Length = 4, .Values = {8, 8, 40, 24}};
+      ASSERT_EQ(handle.Set("ROIRect", region), ZR_ISP_OK);
+    }
+  }
+};
+
+TEST_F(Overlap, EveryImageRequestGivesTheSeparateResultOrIsRefused) {
+  for (const Case& c : Cases()) {
+    for (const int32_t threads : {1, 3}) {
+      SCOPED_TRACE(testing::Message()
+                   << "ISP type " << std::hex << c.ispType << ", pixel type " << c.pixelType
+                   << std::dec << (c.region ? ", region" : "") << ", " << threads << " threads");
+      const Handle handle(c.ispType, kWidth, kHeight);
+      ASSERT_EQ(handle.status(), ZR_ISP_OK);
+      SwitchOn(handle, c, threads);
+      const Picture source = Picture::Noise(c.pixelType, kWidth, kHeight);
+
+      // Apart, with a destination of exactly the result's size.
+      ImageProcParam apart = ImageRequest(source, source);
+      const Bytes none(0);
+      apart.pDstBuf = none.data();
+      apart.nDstBufSize = 0;
+      ASSERT_EQ(handle.Process(ZR_ISP_PRC_IMAGE, apart), ZR_ISP_E_BUFFER_SIZE);
+      const uint32_t resultSize = apart.nDstLen;
+      const Bytes expected(resultSize);
+      apart.pDstBuf = expected.data();
+      apart.nDstBufSize = resultSize;
+      ASSERT_EQ(handle.Process(ZR_ISP_PRC_IMAGE, apart), ZR_ISP_OK);
+
+      for (const int shift : kShifts) {
+        SCOPED_TRACE(testing::Message() << "shift " << shift);
+        const Bytes memory(2 * kMargin + std::max(source.size(), resultSize));
+        uint8_t* const from = memory.data() + kMargin;
+        std::memcpy(from, source.data(), source.size());
+        ImageProcParam request = ImageRequest(source, source);
+        request.pSrcBuf = from;
+        request.pDstBuf = from + shift;
+        request.nDstBufSize = resultSize;
+        const ZR_ISP_STATUS status = handle.Process(ZR_ISP_PRC_IMAGE, request);
+        if (c.refusal != ZR_ISP_OK) {
+          EXPECT_EQ(status, c.refusal);
+          continue;
+        }
+        ASSERT_EQ(status, ZR_ISP_OK);
+        EXPECT_EQ(request.nDstLen, apart.nDstLen);
+        EXPECT_EQ(request.nDstWidth, apart.nDstWidth);
+        EXPECT_EQ(request.enDstPixelType, apart.enDstPixelType);
+        const std::span<const uint8_t> result = expected.span().first(apart.nDstLen);
+        const auto differs = std::ranges::mismatch(std::span(from + shift, result.size()), result);
+        EXPECT_TRUE(differs.in2 == result.end())
+            << "first differs at byte " << differs.in2 - result.begin();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zrisp::test
