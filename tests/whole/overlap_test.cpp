@@ -122,5 +122,35 @@ TEST_F(Overlap, EveryImageRequestGivesTheSeparateResultOrIsRefused) {
   }
 }
 
+// The colours are written one region after another, over rectangles or pixels still to be read.
+TEST_F(Overlap, RegionColoursMayLieOverTheRectanglesOrTheImage) {
+  const Handle handle(ZR_ISP_TYPE_RGB_STATISTICS, kWidth, kHeight);
+  const Picture image = Picture::Noise(ZR_PIXEL_RGB8, kWidth, kHeight);
+  const ColorRegion regions[] = {{0, 0, 16, 12}, {8, 4, 16, 12}, {40, 20, 16, 12}};
+  constexpr int kCount = std::size(regions);
+  const Bytes pixels(image.size()), rectangles(sizeof regions), colors(3 * kCount);
+  const auto measure = [&](uint8_t* into) {
+    std::memcpy(pixels.data(), image.data(), image.size());
+    std::memcpy(rectangles.data(), regions, sizeof regions);
+    RgbStatisticsParam param{.nWidth = kWidth,
+                             .nHeight = kHeight,
+                             .enPixelType = ZR_PIXEL_RGB8,
+                             .pImageBuf = pixels.data(),
+                             .pRegions = rectangles.As<ColorRegion>(),
+                             .nRegionNum = kCount,
+                             .enMethod = 1,
+                             .pColors = into};
+    EXPECT_EQ(handle.Process(ZR_ISP_PRC_RGB_STATISTICS, param), ZR_ISP_OK);
+    EXPECT_EQ(param.nResultNum, kCount);
+    return std::vector<uint8_t>(into, into + 3 * kCount);
+  };
+  const std::vector<uint8_t> expected = measure(colors.data());
+  const ColorRegion& last = regions[kCount - 1];
+  for (uint8_t* const into : {rectangles.data(), rectangles.data() + sizeof(ColorRegion),
+                              pixels.data() + 3 * (last.nY * kWidth + last.nX)}) {
+    EXPECT_EQ(measure(into), expected) << "at " << static_cast<void*>(into);
+  }
+}
+
 }  // namespace
 }  // namespace zrisp::test

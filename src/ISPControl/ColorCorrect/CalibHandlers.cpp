@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "algo/runtime/plane.h"
 #include "src/ISPControl/Base/ImageRequest.h"
 #include "src/ISPControl/ColorCorrect/ISP_ColorCorrect.h"
 
@@ -149,8 +150,25 @@ ZR_ISP_STATUS CISP_ColorCorrect::ImgRGBStatistics(RgbStatisticsParam& param) {
                                                  param.pImageBuf, &in.source)) {
     return status;
   }
-  ZRQISP_COLOR_STATISTICS_OUT out{reinterpret_cast<ZRQ_COLOR_PATCH_RGB8*>(param.pColors)};
+  // The colours are written region by region. Where they would overwrite pixels or rectangles that
+  // are still to be read, they are gathered apart and copied once all are measured.
+  const uint64_t count = std::max(param.nRegionNum, 0);
+  const uint64_t colorBytes = sizeof(ZRQ_COLOR_PATCH_RGB8) * count;
+  const bool overlaps =
+      param.pColors && param.pRegions &&
+      (zrq::Overlap(param.pColors, colorBytes, param.pImageBuf,
+                    GetPixelSize(param.nWidth, param.nHeight, param.enPixelType)) ||
+       zrq::Overlap(param.pColors, colorBytes, param.pRegions, sizeof(ColorRegion) * count));
+  Buffer apart;
+  if (overlaps && !apart.Reserve(colorBytes)) {
+    kLog.Error("[ColorCorrect]ImgRGBStatistics Malloc colours failed, NeedLen[%d]",
+               SaturateSize(colorBytes));
+    return ZR_ISP_E_RESOURCE;
+  }
+  ZRQISP_COLOR_STATISTICS_OUT out{
+      reinterpret_cast<ZRQ_COLOR_PATCH_RGB8*>(overlaps ? apart.data() : param.pColors)};
   if (const ZR_ISP_STATUS status = Run(kProcessStatistics, in, out)) return status;
+  if (overlaps) std::memcpy(param.pColors, apart.data(), sizeof(ZRQ_COLOR_PATCH_RGB8) * out.count);
   param.nResultNum = out.count;
   return ZR_ISP_OK;
 }
