@@ -9,6 +9,7 @@
 
 #include "src/Tools/PixelFormat.h"
 #include "tests/support/handle.h"
+#include "tests/support/heap.h"
 #include "tests/whole/client.h"
 
 namespace zrisp::test {
@@ -120,6 +121,28 @@ TEST_F(Overlap, EveryImageRequestGivesTheSeparateResultOrIsRefused) {
       }
     }
   }
+}
+
+TEST_F(Overlap, WithoutMemoryForTheCopyARequestFailsAndChangesNothing) {
+  const Handle handle(ZR_ISP_TYPE_GAMMA, kWidth, kHeight);
+  const Picture source = Picture::Noise(ZR_PIXEL_RGB8, kWidth, kHeight);
+  const Bytes memory(source.size() + 1);
+  ImageProcParam request = ImageRequest(source, source);
+  request.pSrcBuf = memory.data();
+  request.pDstBuf = memory.data() + 1;
+  const auto send = [&] {
+    std::memcpy(memory.data(), source.data(), source.size());
+    return handle.Process(ZR_ISP_PRC_IMAGE, request);
+  };
+  ASSERT_EQ(send(), ZR_ISP_OK);  // Whatever the handle keeps for good is there now.
+
+  const size_t before = heap::LiveBytes();
+  {
+    const heap::Failure failure(0);
+    EXPECT_EQ(send(), ZR_ISP_E_RESOURCE);
+  }
+  EXPECT_EQ(heap::LiveBytes(), before);
+  EXPECT_EQ(std::memcmp(memory.data(), source.data(), source.size()), 0);
 }
 
 // The colours are written one region after another, over rectangles or pixels still to be read.
