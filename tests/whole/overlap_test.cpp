@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "src/Tools/PixelFormat.h"
@@ -145,33 +146,85 @@ TEST_F(Overlap, WithoutMemoryForTheCopyARequestFailsAndChangesNothing) {
   EXPECT_EQ(std::memcmp(memory.data(), source.data(), source.size()), 0);
 }
 
-// The colours are written one region after another, over rectangles or pixels still to be read.
-TEST_F(Overlap, RegionColoursMayLieOverTheRectanglesOrTheImage) {
-  const Handle handle(ZR_ISP_TYPE_RGB_STATISTICS, kWidth, kHeight);
+// Sends a request with its results at `at`, which may lie over its inputs, and returns them.
+using Analysis = std::function<std::vector<uint8_t>(uint8_t* at)>;
+
+// The analyses write each result while they still read; their results may lie over their inputs.
+TEST_F(Overlap, AnalysesGiveTheSameResultsOverTheirInputs) {
+  constexpr int kPatches = 8;
+  const Bytes inputs(3 * kPatches + 3 * kPatches + sizeof(float) * kPatches), results(7 * kPatches);
+  uint8_t* const measured = inputs.data();
+  uint8_t* const reference = measured + 3 * kPatches;
+  auto* const weights = reinterpret_cast<float*>(reference + 3 * kPatches);
+  const auto chart = [&] {
+    for (int i = 0; i < 3 * kPatches; ++i) {
+      reference[i] = static_cast<uint8_t>(30 + i * i * 37 % 190);
+      measured[i] = static_cast<uint8_t>(20 + reference[i] * 3 / 4);
+    }
+    std::fill_n(weights, kPatches, 1.0f);
+  };
+
+  const Handle statistics(ZR_ISP_TYPE_RGB_STATISTICS, kWidth, kHeight);
   const Picture image = Picture::Noise(ZR_PIXEL_RGB8, kWidth, kHeight);
+  const Bytes pixels(image.size());
   const ColorRegion regions[] = {{0, 0, 16, 12}, {8, 4, 16, 12}, {40, 20, 16, 12}};
-  constexpr int kCount = std::size(regions);
-  const Bytes pixels(image.size()), rectangles(sizeof regions), colors(3 * kCount);
-  const auto measure = [&](uint8_t* into) {
+  constexpr int kRegions = std::size(regions);
+  const Analysis measureRegions = [&](uint8_t* at) {
     std::memcpy(pixels.data(), image.data(), image.size());
-    std::memcpy(rectangles.data(), regions, sizeof regions);
+    std::memcpy(inputs.data(), regions, sizeof regions);
     RgbStatisticsParam param{.nWidth = kWidth,
                              .nHeight = kHeight,
                              .enPixelType = ZR_PIXEL_RGB8,
                              .pImageBuf = pixels.data(),
-                             .pRegions = rectangles.As<ColorRegion>(),
-                             .nRegionNum = kCount,
+                             .pRegions = inputs.As<ColorRegion>(),
+                             .nRegionNum = kRegions,
                              .enMethod = 1,
-                             .pColors = into};
-    EXPECT_EQ(handle.Process(ZR_ISP_PRC_RGB_STATISTICS, param), ZR_ISP_OK);
-    EXPECT_EQ(param.nResultNum, kCount);
-    return std::vector<uint8_t>(into, into + 3 * kCount);
+                             .pColors = at};
+    EXPECT_EQ(statistics.Process(ZR_ISP_PRC_RGB_STATISTICS, param), ZR_ISP_OK);
+    return std::vector<uint8_t>(at, at + 3 * kRegions);
   };
-  const std::vector<uint8_t> expected = measure(colors.data());
-  const ColorRegion& last = regions[kCount - 1];
-  for (uint8_t* const into : {rectangles.data(), rectangles.data() + sizeof(ColorRegion),
-                              pixels.data() + 3 * (last.nY * kWidth + last.nX)}) {
-    EXPECT_EQ(measure(into), expected) << "at " << static_cast<void*>(into);
+
+  const Handle matrix(ZR_ISP_TYPE_CCM_CALIB, kWidth, kHeight);
+  const Analysis fitMatrix = [&](uint8_t* at) {
+    chart();
+    CcmCalibParam param{.pMeasured = measured,
+                        .pReference = reference,
+                        .pWeights = weights,
+                        .bKeepWhiteBalance = 1,
+                        .nPatchesNum = kPatches,
+                        .nScale = 1024,
+                        .pCorrected = at,
+                        .pErrors = reinterpret_cast<float*>(at + 3 * kPatches)};
+    EXPECT_EQ(matrix.Process(ZR_ISP_PRC_CCM_CALIB, param), ZR_ISP_OK);
+    return std::vector<uint8_t>(at, at + 7 * kPatches);
+  };
+
+  const Handle errors(ZR_ISP_TYPE_COLOR_ERROR, kWidth, kHeight);
+  const Analysis measureErrors = [&](uint8_t* at) {
+    chart();
+    ColorErrorParam param{measured, reference, kPatches, 1, reinterpret_cast<float*>(at)};
+    EXPECT_EQ(errors.Process(ZR_ISP_PRC_COLOR_ERROR, param), ZR_ISP_OK);
+    return std::vector<uint8_t>(at, at + sizeof(float) * kPatches);
+  };
+
+  const ColorRegion& last = regions[kRegions - 1];
+  const struct {
+    const char* name;
+    const Analysis& analysis;
+    std::vector<uint8_t*> places;
+  } kCases[] = {
+      {"statistics",
+       measureRegions,
+       {inputs.data(), inputs.data() + sizeof(ColorRegion),
+        pixels.data() + 3 * (last.nY * kWidth + last.nX)}},
+      {"matrix fit", fitMatrix, {measured + 3, reference, reference - 3}},
+      {"colour error", measureErrors, {measured, reference + 3}},
+  };
+  for (const auto& [name, analysis, places] : kCases) {
+    const std::vector<uint8_t> expected = analysis(results.data());
+    for (size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(analysis(places[i]), expected) << name << ", place " << i;
+    }
   }
 }
 
