@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "src/Tools/PixelFormat.h"
+#include "tests/support/files.h"
 #include "tests/support/handle.h"
 #include "tests/support/heap.h"
 #include "tests/whole/client.h"
@@ -24,8 +27,9 @@ constexpr int kMargin = 64;
 struct Case {
   uint32_t ispType;
   uint32_t pixelType;
-  ZR_ISP_STATUS refusal = ZR_ISP_OK;  // For any overlap, or success.
-  bool region = false;                // Whether "ROIRect" leaves a border, which is copied.
+  ZR_ISP_STATUS refusal = ZR_ISP_OK;     // For any overlap, or success.
+  bool region = false;                   // Whether "ROIRect" leaves a border, which is copied.
+  std::vector<const char*> stages = {};  // Of a pipeline.
 };
 
 // Every image type with the pixel type that the client sends, and the other paths of a few.
@@ -44,6 +48,8 @@ std::vector<Case> Cases() {
                               ZR_ISP_TYPE_PURPLE_FRINGING, ZR_ISP_TYPE_SUPER_BINNING}) {
     cases.push_back({type, ZR_PIXEL_RGB8, ZR_ISP_OK, true});
   }
+  cases.push_back({ZR_ISP_TYPE_PIPELINE, ZR_PIXEL_RGB8, ZR_ISP_OK, false, {"SuperBinning"}});
+  cases.push_back({ZR_ISP_TYPE_PIPELINE, ZR_PIXEL_BAYER_RG8, ZR_ISP_OK, false, {"CFA", "Gamma"}});
   return cases;
 }
 
@@ -52,6 +58,16 @@ class Overlap : public testing::Test {
   Overlap() {
     Choices none;
     Client(ZR_ISP_TYPE_PIPELINE, none).WriteTuningFiles();
+  }
+
+  // A pipeline's stages get their settings from its configuration.
+  static std::unique_ptr<Handle> Open(const Case& c, int32_t threads) {
+    if (c.stages.empty()) return std::make_unique<Handle>(c.ispType, kWidth, kHeight);
+    std::vector<Override> settings = {{"Gamma", "GammaType", "3"},
+                                      {"SuperBinning", "Scale", "1500"}};
+    for (const char* stage : c.stages)
+      settings.push_back({stage, "ThreadNum", std::to_string(threads)});
+    return std::make_unique<Handle>(WriteConfiguration(c.stages, settings), kWidth, kHeight);
   }
 
   // The client's settings, which make every module do all that it can.
@@ -79,10 +95,12 @@ TEST_F(Overlap, EveryImageRequestGivesTheSeparateResultOrIsRefused) {
     for (const int32_t threads : {1, 3}) {
       SCOPED_TRACE(testing::Message()
                    << "ISP type " << std::hex << c.ispType << ", pixel type " << c.pixelType
-                   << std::dec << (c.region ? ", region" : "") << ", " << threads << " threads");
-      const Handle handle(c.ispType, kWidth, kHeight);
+                   << std::dec << (c.region ? ", region" : "") << ", " << c.stages.size()
+                   << " stages, " << threads << " threads");
+      const std::unique_ptr<Handle> opened = Open(c, threads);
+      const Handle& handle = *opened;
       ASSERT_EQ(handle.status(), ZR_ISP_OK);
-      SwitchOn(handle, c, threads);
+      if (c.stages.empty()) SwitchOn(handle, c, threads);
       const Picture source = Picture::Noise(c.pixelType, kWidth, kHeight);
 
       // Apart, with a destination of exactly the result's size.
