@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,16 @@ TEST_F(Overlap, EveryImageRequestGivesTheSeparateResultOrIsRefused) {
   }
 }
 
+// Not under a checker that brings a heap of its own.
+bool HeapCanFail() {
+  const heap::Failure failure(0);
+  char* volatile refused = new (std::nothrow) char;
+  delete refused;
+  return failure.HasHappened();
+}
+
 TEST_F(Overlap, WithoutMemoryForTheCopyARequestFailsAndChangesNothing) {
+  if (!HeapCanFail()) GTEST_SKIP() << "The heap cannot be made to fail.";
   const Handle handle(ZR_ISP_TYPE_GAMMA, kWidth, kHeight);
   const Picture source = Picture::Noise(ZR_PIXEL_RGB8, kWidth, kHeight);
   const Bytes memory(source.size() + 1);
