@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "algo/runtime/plane.h"
+#include "src/ISPControl/Base/ImageRequest.h"
+#include "src/Tools/Buffer.h"
 #include "src/Tools/ISPType.h"
 #include "src/Tools/InnerTool.h"
 #include "src/Tools/PixelFormat.h"
@@ -131,7 +134,37 @@ const Route* CISP_Base::FindRoute(std::span<const Route> routes, uint32_t enPrcT
 ZR_ISP_STATUS CISP_Base::Dispatch(std::span<const Route> routes, uint32_t enPrcType, void* pstParam,
                                   uint32_t nParamSize) {
   const Route* route = FindRoute(routes, enPrcType);
-  return route ? route->run(*this, pstParam, nParamSize) : ZR_ISP_E_NOT_SUPPORTED;
+  if (!route) return ZR_ISP_E_NOT_SUPPORTED;
+  if (route->served == Overlaps::kAny || !pstParam || nParamSize < sizeof(ImageProcParam)) {
+    return route->run(*this, pstParam, nParamSize);
+  }
+  return RunImage(*route, *static_cast<ImageProcParam*>(pstParam));
+}
+
+// A request that the handler will refuse for its buffers is left to it, so that it keeps its code.
+ZR_ISP_STATUS CISP_Base::RunImage(const Route& route, ImageProcParam& param) {
+  const uint64_t sourceBytes = SourceSize(param);
+  uint64_t resultBytes = 0;
+  const bool whole =
+      HasBuffers(param) && sourceBytes != 0 && param.nSrcBufLen >= sourceBytes &&
+      GetNeedSize(param.enSrcPixelType, param.nWidth, param.nHeight, &resultBytes) == ZR_ISP_OK &&
+      param.nDstBufSize >= resultBytes;
+  const bool served = route.served == Overlaps::kSameStart && param.pSrcBuf == param.pDstBuf;
+  if (!whole || served || !zrq::Overlap(param.pSrcBuf, sourceBytes, param.pDstBuf, resultBytes)) {
+    return route.run(*this, &param, sizeof param);
+  }
+  Buffer copy;
+  if (!copy.Reserve(sourceBytes)) {
+    kLog.Error("Malloc source copy failed, NeedLen[%d]", SaturateSize(sourceBytes));
+    return ZR_ISP_E_RESOURCE;
+  }
+  // The caller's block never holds the copy's address.
+  ImageProcParam apart = param;
+  apart.pSrcBuf = std::memcpy(copy.data(), param.pSrcBuf, sourceBytes);
+  const ZR_ISP_STATUS status = route.run(*this, &apart, sizeof apart);
+  apart.pSrcBuf = param.pSrcBuf;
+  param = apart;
+  return status;
 }
 
 }  // namespace zrisp

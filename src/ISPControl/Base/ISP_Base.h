@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "ZrISPControl.h"
@@ -19,11 +20,22 @@ namespace zrisp {
 
 class CISP_Base;
 
-// One row of a module's routing table. Make it with RouteTo.
+// The overlaps of an image request's destination with its source that its handler serves exactly.
+// Dispatch sets every other overlap aside: it copies the source, and the handler reads the copy.
+// The copy is made only for such a request, so the others cost no memory.
+enum class Overlaps {
+  kAny,        // The handler sets the source aside itself, or refuses the request.
+  kSameStart,  // A destination that starts at the source: every sample is read before its own
+               // place is written, and nothing else is.
+  kNone,
+};
+
+// One row of a module's routing table. Make it with RouteTo or RouteImage.
 struct Route {
   uint32_t enISPType;
   uint32_t enPrcType;
   ZR_ISP_STATUS (*run)(CISP_Base& module, void* pstParam, uint32_t nParamSize);
+  Overlaps served = Overlaps::kAny;  // Of an image request.
 };
 
 template <auto Handler>
@@ -31,6 +43,8 @@ struct TypedHandler;
 
 template <class Module, class Block, ZR_ISP_STATUS (Module::*Handler)(Block&)>
 struct TypedHandler<Handler> {
+  using BlockType = Block;
+
   static ZR_ISP_STATUS Run(CISP_Base& module, void* pstParam, uint32_t nParamSize) {
     if (!pstParam || nParamSize < sizeof(Block)) return ZR_ISP_E_PARAMETER;
     return (static_cast<Module&>(module).*Handler)(*static_cast<Block*>(pstParam));
@@ -40,7 +54,15 @@ struct TypedHandler<Handler> {
 // Routes to `ZR_ISP_STATUS Module::Handler(Block&)`, which only ever sees a whole block.
 template <auto Handler>
 constexpr Route RouteTo(uint32_t enISPType, uint32_t enPrcType) {
+  static_assert(!std::is_same_v<typename TypedHandler<Handler>::BlockType, ImageProcParam>,
+                "An image request says which overlaps it serves: route it with RouteImage.");
   return {enISPType, enPrcType, &TypedHandler<Handler>::Run};
+}
+
+// Routes an image request, whose handler serves the overlaps `served`.
+template <auto Handler>
+constexpr Route RouteImage(uint32_t enISPType, Overlaps served) {
+  return {enISPType, ZR_ISP_PRC_IMAGE, &TypedHandler<Handler>::Run, served};
 }
 
 // What a module writes to the log when a value has been stored. Each text is given the name, the
@@ -111,6 +133,9 @@ class CISP_Base {
                          uint32_t nParamSize);
 
  private:
+  // Runs an image route, on a copy of the source if the route cannot serve its overlap.
+  ZR_ISP_STATUS RunImage(const Route& route, ImageProcParam& param);
+
   ZR_ISP_STATUS UpdateParamList(const char* path);
 
   const uint32_t enISPType_;

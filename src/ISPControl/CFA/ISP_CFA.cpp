@@ -123,8 +123,8 @@ ZR_ISP_STATUS CISP_CFA::GetNeedSize(uint32_t /*enPixelType*/, uint32_t nWidth, u
 
 ZR_ISP_STATUS CISP_CFA::Process(uint32_t enPrcType, void* pstParam, uint32_t nParamSize) {
   static constexpr Route kRoutes[] = {
-      RouteTo<&CISP_CFA::CFAProcess>(ZR_ISP_TYPE_CFA, ZR_ISP_PRC_IMAGE),
-      RouteTo<&CISP_CFA::DDSProcess>(ZR_ISP_TYPE_DDS, ZR_ISP_PRC_IMAGE),
+      RouteImage<&CISP_CFA::CFAProcess>(ZR_ISP_TYPE_CFA, Overlaps::kAny),
+      RouteImage<&CISP_CFA::DDSProcess>(ZR_ISP_TYPE_DDS, Overlaps::kAny),
   };
   if (const ZR_ISP_STATUS status = Dispatch(kRoutes, enPrcType, pstParam, nParamSize)) {
     kLog.Error("[CFA]Process failed, enISPType[0x%08x], enPrcType[%d], nRet[0x%08x]", ispType(),

@@ -2,9 +2,13 @@
 // library, and copies the results back only on success.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <initializer_list>
+#include <span>
 #include <type_traits>
 
+#include "algo/runtime/plane.h"
 #include "src/ISPControl/Base/ImageRequest.h"
 #include "src/ISPControl/ColorCorrect/ISP_ColorCorrect.h"
 
@@ -49,6 +53,69 @@ MatrixMerge MergeOf(const ColorMergeMatrix& first, const ColorMergeMatrix& secon
   return merge;
 }
 
+// The bytes of `count` entries of a caller's list.
+template <class T>
+uint64_t BytesOf(int32_t count) {
+  return sizeof(T) * static_cast<uint64_t>(std::max(count, 0));
+}
+
+// The analyses write their results entry by entry while they still read their inputs. A result that
+// lies over an input is therefore gathered apart, in memory taken for that request alone, and
+// copied to the caller's list once the request has succeeded.
+class ResultsApart {
+ public:
+  struct List {
+    const void* data;
+    uint64_t bytes;
+  };
+
+  explicit ResultsApart(std::initializer_list<List> inputs) {
+    std::copy(inputs.begin(), inputs.end(), inputs_.begin());
+    inputCount_ = inputs.size();
+  }
+
+  // Points `list` at room apart if its `count` entries lie over an input. False without memory.
+  template <class T>
+  bool Place(T*& list, int32_t count) {
+    const List result{list, BytesOf<T>(count)};
+    const auto overlaps = [&](const List& input) {
+      return input.data && zrq::Overlap(result.data, result.bytes, input.data, input.bytes);
+    };
+    if (!list || std::none_of(inputs_.begin(), inputs_.begin() + inputCount_, overlaps)) {
+      return true;
+    }
+    Moved& moved = moved_[movedCount_++];
+    if (!moved.room.Reserve(result.bytes)) return false;
+    moved.to = list;
+    moved.bytes = result.bytes;
+    list = reinterpret_cast<T*>(moved.room.data());
+    return true;
+  }
+
+  void CopyBack() const {
+    for (const Moved& moved : std::span(moved_).first(movedCount_)) {
+      std::memcpy(moved.to, moved.room.data(), moved.bytes);
+    }
+  }
+
+ private:
+  struct Moved {
+    void* to = nullptr;
+    uint64_t bytes = 0;
+    Buffer room;
+  };
+
+  std::array<List, 3> inputs_{};
+  size_t inputCount_ = 0;
+  std::array<Moved, 2> moved_;
+  size_t movedCount_ = 0;
+};
+
+ZR_ISP_STATUS LackOfMemory(const LogSource& log, const char* handler) {
+  log.Error("[ColorCorrect]%s Malloc results failed", handler);
+  return ZR_ISP_E_RESOURCE;
+}
+
 }  // namespace
 
 ZR_ISP_STATUS CISP_ColorCorrect::CCMCalibProcess(CcmCalibParam& param) {
@@ -63,7 +130,15 @@ ZR_ISP_STATUS CISP_ColorCorrect::CCMCalibProcess(CcmCalibParam& param) {
   ZRQISP_COLOR_CCM_CALIB_OUT out{
       .corrected = reinterpret_cast<ZRQ_COLOR_PATCH_RGB8*>(param.pCorrected),
       .errors = param.pErrors};
+  ResultsApart results({{in.measured, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
+                        {in.reference, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
+                        {in.weights, BytesOf<float>(param.nPatchesNum)}});
+  if (!results.Place(out.corrected, param.nPatchesNum) ||
+      !results.Place(out.errors, param.nPatchesNum)) {
+    return LackOfMemory(kLog, __func__);
+  }
   if (const ZR_ISP_STATUS status = Run(kProcessCcmCalib, in, out)) return status;
+  results.CopyBack();
   Report(out.matrix.fixed, param.stMatrix);
   param.nResultNum = out.count;
   return ZR_ISP_OK;
@@ -133,7 +208,15 @@ ZR_ISP_STATUS CISP_ColorCorrect::ColorErrorCalculate(ColorErrorParam& param) {
     return ZR_ISP_E_PARAMETER;
   }
   ZRQISP_COLOR_ERROR_OUT out{param.pErrors};
-  return Run(kProcessColorError, ZRQISP_COLOR_ERROR_IN{ChartOf(param), param.bSRGB}, out);
+  ResultsApart results({{param.pMeasured, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
+                        {param.pReference, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)}});
+  if (!results.Place(out.errors, param.nPatchesNum)) return LackOfMemory(kLog, __func__);
+  if (const ZR_ISP_STATUS status =
+          Run(kProcessColorError, ZRQISP_COLOR_ERROR_IN{ChartOf(param), param.bSRGB}, out)) {
+    return status;
+  }
+  results.CopyBack();
+  return ZR_ISP_OK;
 }
 
 ZR_ISP_STATUS CISP_ColorCorrect::ImgRGBStatistics(RgbStatisticsParam& param) {
@@ -150,7 +233,13 @@ ZR_ISP_STATUS CISP_ColorCorrect::ImgRGBStatistics(RgbStatisticsParam& param) {
     return status;
   }
   ZRQISP_COLOR_STATISTICS_OUT out{reinterpret_cast<ZRQ_COLOR_PATCH_RGB8*>(param.pColors)};
+  // A rectangle that a colour overwrote after its check would lead outside the image.
+  ResultsApart results(
+      {{param.pImageBuf, GetPixelSize(param.nWidth, param.nHeight, param.enPixelType)},
+       {param.pRegions, BytesOf<ColorRegion>(param.nRegionNum)}});
+  if (!results.Place(out.colors, param.nRegionNum)) return LackOfMemory(kLog, __func__);
   if (const ZR_ISP_STATUS status = Run(kProcessStatistics, in, out)) return status;
+  results.CopyBack();
   param.nResultNum = out.count;
   return ZR_ISP_OK;
 }

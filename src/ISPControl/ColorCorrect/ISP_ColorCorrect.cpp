@@ -134,14 +134,15 @@ ZR_ISP_STATUS CISP_ColorCorrect::SetAlgConfig(zrq::ZRQ_KEY_PARAM key) {
 
 ZR_ISP_STATUS CISP_ColorCorrect::Process(uint32_t enPrcType, void* pstParam, uint32_t nParamSize) {
   using Self = CISP_ColorCorrect;
+  using enum Overlaps;
   static constexpr Route kRoutes[] = {
-      RouteTo<&Self::CCMCorrectProcess>(ZR_ISP_TYPE_CCM, ZR_ISP_PRC_IMAGE),
-      RouteTo<&Self::CLUTCorrectProcess>(ZR_ISP_TYPE_CLUT, ZR_ISP_PRC_IMAGE),
-      RouteTo<&Self::SixAxisCorrectProcess>(ZR_ISP_TYPE_SIX_AXIS, ZR_ISP_PRC_IMAGE),
-      RouteTo<&Self::PurpleFringingCorrectProcess>(ZR_ISP_TYPE_PURPLE_FRINGING, ZR_ISP_PRC_IMAGE),
-      RouteTo<&Self::WhiteBalanceProcess>(ZR_ISP_TYPE_WHITE_BALANCE, ZR_ISP_PRC_IMAGE),
-      RouteTo<&Self::GammaCorrect>(ZR_ISP_TYPE_GAMMA, ZR_ISP_PRC_IMAGE),
-      RouteTo<&Self::ColorCorrectPipeline>(ZR_ISP_TYPE_COLOR_PIPELINE, ZR_ISP_PRC_IMAGE),
+      RouteImage<&Self::CCMCorrectProcess>(ZR_ISP_TYPE_CCM, kSameStart),
+      RouteImage<&Self::CLUTCorrectProcess>(ZR_ISP_TYPE_CLUT, kSameStart),
+      RouteImage<&Self::SixAxisCorrectProcess>(ZR_ISP_TYPE_SIX_AXIS, kSameStart),
+      RouteImage<&Self::PurpleFringingCorrectProcess>(ZR_ISP_TYPE_PURPLE_FRINGING, kSameStart),
+      RouteImage<&Self::WhiteBalanceProcess>(ZR_ISP_TYPE_WHITE_BALANCE, kSameStart),
+      RouteImage<&Self::GammaCorrect>(ZR_ISP_TYPE_GAMMA, kSameStart),
+      RouteImage<&Self::ColorCorrectPipeline>(ZR_ISP_TYPE_COLOR_PIPELINE, kSameStart),
       RouteTo<&Self::CCMCalibProcess>(ZR_ISP_TYPE_CCM_CALIB, ZR_ISP_PRC_CCM_CALIB),
       RouteTo<&Self::CCMSaturationProcess>(ZR_ISP_TYPE_CCM_SATURATION, ZR_ISP_PRC_CCM_SATURATION),
       RouteTo<&Self::CLUTCalibProcess>(ZR_ISP_TYPE_CLUT_CALIB, ZR_ISP_PRC_CLUT_CALIB),

@@ -116,7 +116,7 @@ ZR_ISP_STATUS CISP_Denoise::Process(uint32_t enPrcType, void* pstParam, uint32_t
       RouteTo<&Self::NoiseProfileParseProcess>(kTools, ZR_ISP_PRC_NOISE_PROFILE_PARSE),
       RouteTo<&Self::NoiseProfileTransProcess>(kTools, ZR_ISP_PRC_NOISE_PROFILE_TRANS),
       RouteTo<&Self::Curve2ProfileProcess>(kTools, ZR_ISP_PRC_CURVE_TO_PROFILE),
-      RouteTo<&Self::SpatialDenoiseProcess>(ZR_ISP_TYPE_SPATIAL_DENOISE, ZR_ISP_PRC_IMAGE),
+      RouteImage<&Self::SpatialDenoiseProcess>(ZR_ISP_TYPE_SPATIAL_DENOISE, Overlaps::kAny),
   };
   if (!FindRoute(kRoutes, enPrcType)) {
     kLog.Error("[Denoise]Process failed, enPrcType[%x] not support", enPrcType);

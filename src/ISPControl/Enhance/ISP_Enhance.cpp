@@ -125,11 +125,12 @@ ZR_ISP_STATUS CISP_Enhance::SetAlgConfig(zrq::ZRQ_KEY_PARAM key) {
 }
 
 ZR_ISP_STATUS CISP_Enhance::Process(uint32_t enPrcType, void* pstParam, uint32_t nParamSize) {
+  using enum Overlaps;
   static constexpr Route kRoutes[] = {
-      RouteTo<&CISP_Enhance::ImageProcess>(ZR_ISP_TYPE_SHARPEN, ZR_ISP_PRC_IMAGE),
-      RouteTo<&CISP_Enhance::ImageProcess>(ZR_ISP_TYPE_CONTRAST, ZR_ISP_PRC_IMAGE),
-      RouteTo<&CISP_Enhance::ImageProcess>(ZR_ISP_TYPE_LUT, ZR_ISP_PRC_IMAGE),
-      RouteTo<&CISP_Enhance::ImageProcess>(ZR_ISP_TYPE_LCE, ZR_ISP_PRC_IMAGE),
+      RouteImage<&CISP_Enhance::ImageProcess>(ZR_ISP_TYPE_SHARPEN, kSameStart),
+      RouteImage<&CISP_Enhance::ImageProcess>(ZR_ISP_TYPE_CONTRAST, kSameStart),
+      RouteImage<&CISP_Enhance::ImageProcess>(ZR_ISP_TYPE_LUT, kSameStart),
+      RouteImage<&CISP_Enhance::ImageProcess>(ZR_ISP_TYPE_LCE, kSameStart),
       RouteTo<&CISP_Enhance::LUTGenProcess>(ZR_ISP_TYPE_LUT_GEN, ZR_ISP_PRC_LUT_GEN),
   };
   if (!pstParam && FindRoute(kRoutes, enPrcType)) {

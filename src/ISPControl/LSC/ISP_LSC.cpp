@@ -47,7 +47,7 @@ ZR_ISP_STATUS CISP_LSC::StoreValue(ParamRecord& record, const ParamRecord& updat
 ZR_ISP_STATUS CISP_LSC::Process(uint32_t enPrcType, void* pstParam, uint32_t nParamSize) {
   static constexpr Route kRoutes[] = {
       RouteTo<&CISP_LSC::LSCCalibProcess>(ZR_ISP_TYPE_LSC_CALIB, ZR_ISP_PRC_LSC_CALIB),
-      RouteTo<&CISP_LSC::LSCCorrectProcess>(ZR_ISP_TYPE_LSC, ZR_ISP_PRC_IMAGE),
+      RouteImage<&CISP_LSC::LSCCorrectProcess>(ZR_ISP_TYPE_LSC, Overlaps::kSameStart),
   };
   return Dispatch(kRoutes, enPrcType, pstParam, nParamSize);
 }

@@ -105,7 +105,8 @@ ZR_ISP_STATUS CISP_SuperBinning::GetNeedSize(uint32_t enPixelType, uint32_t nWid
 
 ZR_ISP_STATUS CISP_SuperBinning::Process(uint32_t enPrcType, void* pstParam, uint32_t nParamSize) {
   static constexpr Route kRoutes[] = {
-      RouteTo<&CISP_SuperBinning::SuperBinningProcess>(ZR_ISP_TYPE_SUPER_BINNING, ZR_ISP_PRC_IMAGE),
+      RouteImage<&CISP_SuperBinning::SuperBinningProcess>(ZR_ISP_TYPE_SUPER_BINNING,
+                                                          Overlaps::kNone),
   };
   if (!FindRoute(kRoutes, enPrcType)) {
     kLog.Info("[SuperBinning]Process enPrcType[%x] not support", enPrcType);

@@ -94,8 +94,8 @@ ZR_ISP_STATUS CZezedEvodizo::StoreValue(ParamRecord& record, const ParamRecord& 
 
 ZR_ISP_STATUS CZezedEvodizo::Process(uint32_t /*enPrcType*/, void* pstParam, uint32_t nParamSize) {
   static constexpr Route kRoutes[] = {
-      RouteTo<&CZezedEvodizo::Rotate>(ZR_ISP_TYPE_ROTATE, ZR_ISP_PRC_IMAGE),
-      RouteTo<&CZezedEvodizo::Flip>(ZR_ISP_TYPE_FLIP, ZR_ISP_PRC_IMAGE),
+      RouteImage<&CZezedEvodizo::Rotate>(ZR_ISP_TYPE_ROTATE, Overlaps::kAny),
+      RouteImage<&CZezedEvodizo::Flip>(ZR_ISP_TYPE_FLIP, Overlaps::kAny),
   };
   // Every process type counts as an image request: callers rely on that.
   return Dispatch(kRoutes, ZR_ISP_PRC_IMAGE, pstParam, nParamSize);
