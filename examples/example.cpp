@@ -13,6 +13,8 @@
 #include <memory>
 #include <numeric>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "examples/camera.h"
 #include "examples/files.h"
@@ -246,9 +248,25 @@ Tuning TuneFromScene(const path& folder, const Image& raw) {
   return {.gains = CalibrateWhiteBalance(raw, mean), .srgb = true, .sharpen = true};
 }
 
+// Removes the tuning files that the configuration does not name: they are an earlier run's, and
+// would seem to belong to this one. Returns the names of the configuration and the others.
+std::string TidyTuningFiles(const path& folder, const Tuning& tuning) {
+  std::string names = "ZrISPConfig.xml";
+  for (const auto& [file, named] : {std::pair{kShadingFile, tuning.shading},
+                                    {kNoiseFile, tuning.denoise.method != Denoise::kNone}}) {
+    if (named) {
+      names += std::string(", ") + file;
+    } else {
+      std::filesystem::remove(folder / file);
+    }
+  }
+  return names;
+}
+
 void Finish(const path& folder, const Tuning& tuning, const Image& raw) {
   using Clock = std::chrono::steady_clock;
   const Handle pipeline = CreatePipeline(folder, tuning, raw);
+  const std::string tuningFiles = TidyTuningFiles(folder, tuning);
   Image picture{};
   Develop(pipeline, raw, picture);
 
@@ -263,7 +281,7 @@ void Finish(const path& folder, const Tuning& tuning, const Image& raw) {
 
   WritePng(folder / "raw.png", raw);
   WritePng(folder / "result.png", picture);
-  std::printf("wrote raw.png, result.png and the tuning files to %s\n", folder.c_str());
+  std::printf("wrote raw.png, result.png, %s to %s\n", tuningFiles.c_str(), folder.c_str());
 }
 
 }  // namespace
