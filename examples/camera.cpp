@@ -18,6 +18,9 @@ constexpr int kColumns = 6;
 constexpr int kCellWidth = 112;
 constexpr int kCellHeight = 92;
 constexpr int kGap = 6;  // On each side of a patch.
+constexpr int kPatchWidth = kCellWidth - 2 * kGap;
+constexpr int kPatchHeight = kCellHeight - 2 * kGap;
+constexpr int kStrip = 4;
 constexpr int kStripTop = kMargin + Chart::kPatches / kColumns * kCellHeight + kGap;
 constexpr int kStripHeight = kHeight - kMargin - kStripTop;
 
@@ -90,6 +93,20 @@ std::vector<ColorRegion> Chart::Patches() {
                   kCellHeight / 2};
   }
   return patches;
+}
+
+std::vector<ColorRegion> Chart::EdgeStrips(int offset) {
+  std::vector<ColorRegion> strips;
+  for (int i = 0; i < kPatches; ++i) {
+    const int left = kMargin + kGap + i % kColumns * kCellWidth;
+    const int top = kMargin + kGap + i / kColumns * kCellHeight;
+    const int right = left + kPatchWidth, bottom = top + kPatchHeight;
+    strips.push_back({left, top - offset - kStrip, kPatchWidth, kStrip});
+    strips.push_back({left, bottom + offset, kPatchWidth, kStrip});
+    strips.push_back({left - offset - kStrip, top, kStrip, kPatchHeight});
+    strips.push_back({right + offset, top, kStrip, kPatchHeight});
+  }
+  return strips;
 }
 
 std::vector<uint8_t> Chart::Colors() {

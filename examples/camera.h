@@ -20,6 +20,10 @@ struct Chart {
 
   static std::vector<ColorRegion> Patches();  // The middle of each.
   static std::vector<uint8_t> Colors();       // Their true colours, in sRGB.
+
+  // Strips four pixels wide along the four edges of every patch, `offset` pixels outside it, or
+  // inside it if negative. Up to eight pixels out, they lie on the board between the patches.
+  static std::vector<ColorRegion> EdgeStrips(int offset);
 };
 
 Image PhotographChart();

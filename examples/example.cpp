@@ -6,12 +6,15 @@
 
 #include <ZrISPControl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "examples/camera.h"
 #include "examples/files.h"
@@ -110,7 +113,7 @@ void CalibrateShading(const path& folder, const Image& flat) {
                         .nCalibBufSize = SizeOf(gains),
                         .nSecNumW = 16,
                         .nSecNumH = 12});
-  WriteBytes(folder / "LSCCalib.bin", gains.data(), SizeOf(gains));
+  WriteBytes(folder / kShadingFile, gains.data(), SizeOf(gains));
 }
 
 void MeasureNoise(const path& folder, const Image& raw, const std::vector<ColorRegion>& patches) {
@@ -132,7 +135,58 @@ void MeasureNoise(const path& folder, const Image& raw, const std::vector<ColorR
                         .nNoiseProfileSize = SizeOf(profile),
                         .pUSBNoiseProfile = compact.data(),
                         .nUSBNoiseProfileSize = SizeOf(compact)});
-  WriteBytes(folder / "NoiseProfile.bin", profile.data(), profile.size());
+  WriteBytes(folder / kNoiseFile, profile.data(), profile.size());
+}
+
+// The CIEDE2000 difference of each pair of colours, in sRGB if `srgb`, else in linear light.
+std::vector<float> ColorErrors(const Image& raw, const Samples& measured, const Samples& reference,
+                               bool srgb) {
+  const auto count = static_cast<int32_t>(measured.size() / 3);
+  std::vector<float> errors(count);
+  Process(Create(ZR_ISP_TYPE_COLOR_ERROR, raw), ZR_ISP_PRC_COLOR_ERROR,
+          ColorErrorParam{measured.data(), reference.data(), count, srgb, errors.data()});
+  return errors;
+}
+
+// How far, at worst, the colour along an edge of a patch strays from that of the same surface a
+// little further from the edge, on either side of it.
+float EdgeError(const path& folder, const Tuning& tuning, const Image& chart) {
+  std::vector<ColorRegion> strips;
+  for (const int offset : {0, -4, 4, -8}) {  // At the edge, then further from it.
+    const std::vector<ColorRegion> some = Chart::EdgeStrips(offset);
+    strips.insert(strips.end(), some.begin(), some.end());
+  }
+  const Samples colors = Measure(folder, tuning, chart, strips);
+  const auto further = colors.begin() + static_cast<ptrdiff_t>(colors.size() / 2);
+  const std::vector<float> errors =
+      ColorErrors(chart, {colors.begin(), further}, {further, colors.end()}, tuning.srgb);
+  return *std::max_element(errors.begin(), errors.end());
+}
+
+// In this order, the first that leaves the chart's edges as clean as they are without denoising.
+// BF is the fastest, but in a mosaic it can carry colour across a strong edge (docs/denoise.md).
+constexpr Denoise kDenoiseChoices[] = {{Denoise::kBf, 128},
+                                       {Denoise::kSwwalsh, 128},
+                                       {Denoise::kSwwalsh, 64},
+                                       {Denoise::kSwwalsh, 32}};
+constexpr float kNoticeable = 1;  // CIEDE2000.
+
+// Measured through the shading correction and the sRGB curve alone, which bring the dark board to
+// the brightness that it has in the picture; the colours are calibrated afterwards, through it.
+Denoise ChooseDenoise(const path& folder, const Image& chart) {
+  Tuning tuning{.shading = true, .srgb = true};
+  const float clean = EdgeError(folder, tuning, chart);
+  std::printf("colour error along the edges (CIEDE2000): %.2f without denoising", clean);
+  for (const Denoise& choice : kDenoiseChoices) {
+    tuning.denoise = choice;
+    const float error = EdgeError(folder, tuning, chart);
+    std::printf(", %.2f with %s at %d", error, choice.method == Denoise::kBf ? "BF" : "SWWALSH",
+                choice.correction);
+    if (error <= clean + kNoticeable) break;
+    tuning.denoise = {};
+  }
+  std::printf("\n");
+  return tuning.denoise;
 }
 
 // The gains that make these colours grey.
@@ -165,10 +219,7 @@ ColorMatrix CalibrateMatrix(const Image& raw, const Samples& measured) {
 
 float MeanColorError(const path& folder, const Tuning& tuning, const Image& chart) {
   const Samples measured = Measure(folder, tuning, chart, Chart::Patches());
-  const Samples reference = Chart::Colors();
-  std::vector<float> errors(Chart::kPatches);
-  Process(Create(ZR_ISP_TYPE_COLOR_ERROR, chart), ZR_ISP_PRC_COLOR_ERROR,
-          ColorErrorParam{measured.data(), reference.data(), Chart::kPatches, 1, errors.data()});
+  const std::vector<float> errors = ColorErrors(chart, measured, Chart::Colors(), true);
   return std::reduce(errors.begin(), errors.end()) / Chart::kPatches;
 }
 
@@ -178,7 +229,7 @@ Tuning TuneFromChart(const path& folder, const Image& chart, const Image& flat) 
   const std::vector<ColorRegion> greys(patches.end() - Chart::kGreys, patches.end());
   CalibrateShading(folder, flat);
   MeasureNoise(folder, chart, patches);
-  Tuning tuning{.shading = true, .denoise = true};
+  Tuning tuning{.shading = true, .denoise = ChooseDenoise(folder, chart)};
   tuning.gains = CalibrateWhiteBalance(chart, Measure(folder, tuning, chart, greys));
   tuning.matrix = CalibrateMatrix(chart, Measure(folder, tuning, chart, patches));
   tuning.srgb = tuning.sharpen = true;
@@ -197,9 +248,25 @@ Tuning TuneFromScene(const path& folder, const Image& raw) {
   return {.gains = CalibrateWhiteBalance(raw, mean), .srgb = true, .sharpen = true};
 }
 
+// Removes the tuning files that the configuration does not name: they are an earlier run's, and
+// would seem to belong to this one. Returns the names of the configuration and the others.
+std::string TidyTuningFiles(const path& folder, const Tuning& tuning) {
+  std::string names = "ZrISPConfig.xml";
+  for (const auto& [file, named] : {std::pair{kShadingFile, tuning.shading},
+                                    {kNoiseFile, tuning.denoise.method != Denoise::kNone}}) {
+    if (named) {
+      names += std::string(", ") + file;
+    } else {
+      std::filesystem::remove(folder / file);
+    }
+  }
+  return names;
+}
+
 void Finish(const path& folder, const Tuning& tuning, const Image& raw) {
   using Clock = std::chrono::steady_clock;
   const Handle pipeline = CreatePipeline(folder, tuning, raw);
+  const std::string tuningFiles = TidyTuningFiles(folder, tuning);
   Image picture{};
   Develop(pipeline, raw, picture);
 
@@ -214,7 +281,7 @@ void Finish(const path& folder, const Tuning& tuning, const Image& raw) {
 
   WritePng(folder / "raw.png", raw);
   WritePng(folder / "result.png", picture);
-  std::printf("wrote raw.png, result.png and the tuning files to %s\n", folder.c_str());
+  std::printf("wrote raw.png, result.png, %s to %s\n", tuningFiles.c_str(), folder.c_str());
 }
 
 }  // namespace

@@ -66,8 +66,20 @@ string Integers(const string& name, const std::vector<int32_t>& values) {
   return Feature("IntegerArray", name, elements);
 }
 
-string File(const string& name) {
-  return Feature("String", name, Element("FileName", name + ".bin"));
+// The entries of the denoise methods that serve a mosaic.
+string DenoiseMethod(Denoise::Method method) {
+  const auto entry = [](const string& name, Denoise::Method value) {
+    return "<EnumEntry Name=\"" + name + "\">" + Element("Value", to_string(value)) +
+           "</EnumEntry>";
+  };
+  return Feature("Enumeration", "DenoiseMethod",
+                 Element("AlgorithmIndex", "0x03020501") + Element("DefaultValue", "3") +
+                     entry("SWWALSH", Denoise::kSwwalsh) + entry("BF", Denoise::kBf) +
+                     Element("CurValue", to_string(method)));
+}
+
+string File(const string& name, const string& fileName) {
+  return Feature("String", name, Element("FileName", fileName));
 }
 
 string Matrix(const string& prefix, const ColorMatrix& matrix) {
@@ -88,9 +100,11 @@ void WriteConfiguration(const std::filesystem::path& path, const Tuning& tuning)
     categories += category(stage, features);
   };
 
-  if (tuning.shading) add("LSC", File("LSCCalib"));
-  if (tuning.denoise) {
-    add("SpatialDenoise", File("NoiseProfile") + Integer("BayerNoiseCorrect", 128, "0x03020103"));
+  if (tuning.shading) add("LSC", File("LSCCalib", kShadingFile));
+  if (const Denoise& denoise = tuning.denoise; denoise.method != Denoise::kNone) {
+    add("SpatialDenoise", File("NoiseProfile", kNoiseFile) + DenoiseMethod(denoise.method) +
+                              Integer("BayerDenoiseStrength", 128, "0x03020101") +
+                              Integer("BayerNoiseCorrect", denoise.correction, "0x03020103"));
   }
   add("CFA", Integer("Method", 3, "0x03010001") + Integer("FilterType", 0, "0x03010004"));
   add("ColorCorrectPipeLine", Matrix("WB_", tuning.gains) + Matrix("", tuning.matrix) +

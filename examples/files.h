@@ -9,10 +9,21 @@
 
 #include "examples/camera.h"
 
+// The tuning files that a configuration may name, in its folder.
+inline constexpr const char* kShadingFile = "LSCCalib.bin";
+inline constexpr const char* kNoiseFile = "NoiseProfile.bin";
+
+// How the mosaic is denoised, under the profile kNoiseFile.
+struct Denoise {
+  enum Method { kNone = 0, kSwwalsh = 2, kBf = 3 };  // The values of "DenoiseMethod".
+  Method method = kNone;
+  int correction = 128;  // Of the profile's noise, in 128ths.
+};
+
 // What a configuration says. A new one only demosaics.
 struct Tuning {
-  bool shading = false;  // With the gain map "LSCCalib.bin".
-  bool denoise = false;  // With the profile "NoiseProfile.bin".
+  bool shading = false;  // With the gain map kShadingFile.
+  Denoise denoise = {};
   ColorMatrix gains = {};
   ColorMatrix matrix = {};
   bool srgb = false;

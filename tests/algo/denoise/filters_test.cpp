@@ -174,6 +174,25 @@ TEST_F(Filters, BfOnADarkDeepMosaic) {
   ExpectEverywhere(image, BfBayerReference(image, table, tuning));
 }
 
+// Hand-worked. A mean reaches two samples behind the pixel and four ahead, but its ray's weight
+// looks only at the four from the pixel on: so near a step, the rays that run away from it bring in
+// a sample from across it, on three rays of a red or blue pixel and one of a green one.
+TEST_F(Filters, BfCarriesColourAcrossAStrongEdge) {
+  constexpr int kWidth = 16, kEdge = 8;
+  constexpr int kFiltered[2][kWidth] = {
+      {20, 20, 20, 20, 36, 20, 47, 29, 173, 191, 200, 194, 200, 200, 200, 200},  // R G R G
+      {20, 20, 20, 20, 25, 20, 29, 47, 191, 173, 200, 183, 200, 200, 200, 200},  // G B G B
+  };
+  const Tuning tuning{{128}, {128}};
+  const auto step = [](int x, int, int) { return x < kEdge ? 20 : 200; };
+  const Picture image = Picture::Of(ZR_PIXEL_BAYER_RG8, kWidth, 8, step);
+  Use(kMethodBf, tuning);
+  // A noise of 100 weighs the rays that do not cross the step alike, and those that do not at all.
+  Load(ProfileOf(image.Describe().format, {Words(256, 16 * 100)}));
+  ExpectEverywhere(image, Picture::Of(ZR_PIXEL_BAYER_RG8, kWidth, 8,
+                                      [&](int x, int y, int) { return kFiltered[y % 2][x]; }));
+}
+
 TEST_F(Filters, BfRgb) {
   ForEach(kMethodBf, kSettings, std::array<uint32_t, 1>{ZR_PIXEL_RGB8},
           [&](const Picture& image, const Tables& tables, Tuning tuning) {
