@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <stdexcept>
 
@@ -50,32 +51,54 @@ string Feature(const string& tag, const string& name, const string& elements) {
   return "    <" + tag + " Name=\"" + name + "\">" + elements + "</" + tag + ">\n";
 }
 
-// A range must be given, but nothing depends on it.
-const string kRange = Element("MinValue", "0") + Element("MaxValue", "0");
+// Each feature is written as the module's own description has it, with the same type, range,
+// default and key, so that the file can be copied and its values edited.
+string Key(const string& key) { return key.empty() ? "" : Element("AlgorithmIndex", key); }
 
-// `key` is the feature's AlgorithmIndex in res/, if it has one.
-string Integer(const string& name, int value, const string& key = "") {
+struct Range {
+  int min, max, byDefault;
+};
+
+string Integer(const string& name, int value, Range range, const string& key = "") {
   return Feature("Integer", name,
-                 (key.empty() ? "" : Element("AlgorithmIndex", key)) + kRange +
-                     Element("DefaultValue", "0") + Element("CurValue", to_string(value)));
+                 Key(key) + Element("DefaultValue", to_string(range.byDefault)) +
+                     Element("MinValue", to_string(range.min)) +
+                     Element("MaxValue", to_string(range.max)) +
+                     Element("CurValue", to_string(value)));
 }
 
-string Integers(const string& name, const std::vector<int32_t>& values) {
-  string elements = kRange + Element("Length", to_string(values.size()));
+string Boolean(const string& name, bool value, bool byDefault, const string& key) {
+  return Feature("Boolean", name,
+                 Key(key) + Element("DefaultValue", to_string(byDefault)) +
+                     Element("CurValue", to_string(value)));
+}
+
+struct Entry {
+  const char* name;
+  int value;
+};
+
+string Enumeration(const string& name, int value, std::initializer_list<Entry> entries,
+                   int byDefault, const string& key = "") {
+  string elements = Key(key) + Element("DefaultValue", to_string(byDefault));
+  for (const auto& [entry, number] : entries) {
+    elements += "<EnumEntry Name=\"" + string(entry) + "\">" + Element("Value", to_string(number)) +
+                "</EnumEntry>";
+  }
+  return Feature("Enumeration", name, elements + Element("CurValue", to_string(value)));
+}
+
+string Integers(const string& name, const std::vector<int32_t>& values, int min, int max) {
+  string elements = Element("Length", to_string(values.size())) +
+                    Element("MinValue", to_string(min)) + Element("MaxValue", to_string(max));
   for (const int32_t value : values) elements += Element("Value", to_string(value));
   return Feature("IntegerArray", name, elements);
 }
 
-// The entries of the denoise methods that serve a mosaic.
 string DenoiseMethod(Denoise::Method method) {
-  const auto entry = [](const string& name, Denoise::Method value) {
-    return "<EnumEntry Name=\"" + name + "\">" + Element("Value", to_string(value)) +
-           "</EnumEntry>";
-  };
-  return Feature("Enumeration", "DenoiseMethod",
-                 Element("AlgorithmIndex", "0x03020501") + Element("DefaultValue", "3") +
-                     entry("SWWALSH", Denoise::kSwwalsh) + entry("BF", Denoise::kBf) +
-                     Element("CurValue", to_string(method)));
+  return Enumeration("DenoiseMethod", method,
+                     {{"SWDCT", 1}, {"SWWALSH", Denoise::kSwwalsh}, {"BF", Denoise::kBf}},
+                     Denoise::kBf, "0x03020501");
 }
 
 string File(const string& name, const string& fileName) {
@@ -84,8 +107,11 @@ string File(const string& name, const string& fileName) {
 
 string Matrix(const string& prefix, const ColorMatrix& matrix) {
   if (matrix.enType == 0) return "";
-  return Integer(prefix + "CCMType", matrix.enType) + Integer(prefix + "CCMScale", matrix.nScale) +
-         Integers(prefix + "CCMat", {std::begin(matrix.nCCMat), std::end(matrix.nCCMat)});
+  constexpr int kLargest = 1 << 20;
+  return Enumeration(prefix + "CCMType", matrix.enType, {{"None", 0}, {"Quantised", 2}}, 0) +
+         Integer(prefix + "CCMScale", matrix.nScale, {2, 65536, 1024}) +
+         Integers(prefix + "CCMat", {std::begin(matrix.nCCMat), std::end(matrix.nCCMat)}, -kLargest,
+                  kLargest);
 }
 
 }  // namespace
@@ -102,17 +128,27 @@ void WriteConfiguration(const std::filesystem::path& path, const Tuning& tuning)
 
   if (tuning.shading) add("LSC", File("LSCCalib", kShadingFile));
   if (const Denoise& denoise = tuning.denoise; denoise.method != Denoise::kNone) {
-    add("SpatialDenoise", File("NoiseProfile", kNoiseFile) + DenoiseMethod(denoise.method) +
-                              Integer("BayerDenoiseStrength", 128, "0x03020101") +
-                              Integer("BayerNoiseCorrect", denoise.correction, "0x03020103"));
+    add("SpatialDenoise",
+        File("NoiseProfile", kNoiseFile) + DenoiseMethod(denoise.method) +
+            Integer("BayerDenoiseStrength", 128, {0, 128, 128}, "0x03020101") +
+            Integer("BayerNoiseCorrect", denoise.correction, {0, 12800, 1280}, "0x03020103"));
   }
-  add("CFA", Integer("Method", 3, "0x03010001") + Integer("FilterType", 0, "0x03010004"));
-  add("ColorCorrectPipeLine", Matrix("WB_", tuning.gains) + Matrix("", tuning.matrix) +
-                                  Integer("GammaType", tuning.srgb ? 3 : 0));
+  add("CFA",
+      Enumeration("Method", 3, {{"NEAREST", 0}, {"BILINEAR", 1}, {"CFA_H", 2}, {"CFA_NH", 3}}, 3,
+                  "0x03010001") +
+          Boolean("FilterType", false, false, "0x03010004"));
+  add("ColorCorrectPipeLine",
+      Matrix("WB_", tuning.gains) + Matrix("", tuning.matrix) +
+          Enumeration(
+              "GammaType", tuning.srgb ? 3 : 0,
+              {{"None", 0}, {"UserValue", 1}, {"UserCurve", 2}, {"LRGB2SRGB", 3}, {"SRGB2LRGB", 4}},
+              0));
   if (tuning.sharpen) {
-    add("Sharpen", Integer("Radius", 3, "0x03060002") + Integer("Threshold", 6, "0x03060003") +
-                       Integer("PosAmount", 30, "0x03060004") +
-                       Integer("NegAmount", 30, "0x03060005") + Integers("ROIRect", {0, 0, 0, 0}));
+    add("Sharpen", Integer("Radius", 3, {1, 21, 1}, "0x03060002") +
+                       Integer("Threshold", 6, {0, 255, 0}, "0x03060003") +
+                       Integer("PosAmount", 30, {0, 500, 50}, "0x03060004") +
+                       Integer("NegAmount", 30, {0, 500, 50}, "0x03060005") +
+                       Integers("ROIRect", {0, 0, 0, 0}, 0, 65535));
   }
 
   const string text = "<ISPParam>\n" + category("Pipeline", stages) + categories + "</ISPParam>\n";
