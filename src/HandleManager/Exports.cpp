@@ -10,6 +10,7 @@
 namespace zrisp {
 namespace {
 
+// The one place the version is written: CMakeLists.txt reads it from here.
 constexpr uint32_t kVersion = 0x02000001;
 
 Immortal<CISPHandleFactory> g_registry;
