@@ -5,7 +5,7 @@
 //
 //   client TUNING_FOLDER PIPELINE_CONFIGURATION [MODULE]
 //
-// With a module's name, such as CFA, it runs only that module's requests.
+// With a module's name, such as CFA, or "measurements" or "pipeline", it runs only those requests.
 
 #include <ZrISPControl.h>
 #include <fcntl.h>
@@ -474,6 +474,78 @@ std::vector<Module> Modules() {
   return modules;
 }
 
+// The requests other than ZR_ISP_PRC_IMAGE that read a frame.
+void MeasureFrames() {
+  for (const Source source : {kMono8, kMono12, kBayerRG8, kBayerBG12, kBayerGB16, kRgb8}) {
+    for (const Size size : kSizes) {
+      void* handle = nullptr;
+      const InitInfo info{size.width, size.height, {}};
+      ZR_ISP_STATUS status =
+          ZR_ISP_CreateHandle(&handle, nullptr, ZR_ISP_TYPE_NOISE_ESTIMATE, &info);
+      const std::vector<uint8_t> frame = Frame(source, size);
+      std::vector<uint8_t> profile(165632), compact(2304);
+      NoiseEstInitParam run{source.type, 0, 0, 0, 1};
+      NoiseEstParam param{};
+      param.nWidth = size.width;
+      param.nHeight = size.height;
+      param.enPixelType = source.type;
+      param.pSrcBuf = frame.data();
+      param.nSrcBufLen = static_cast<uint32_t>(frame.size());
+      param.pNoiseProfile = profile.data();
+      param.nNoiseProfileSize = static_cast<uint32_t>(profile.size());
+      param.pUSBNoiseProfile = compact.data();
+      param.nUSBNoiseProfileSize = static_cast<uint32_t>(compact.size());
+      const int32_t threads = 3;
+      if (status == ZR_ISP_OK)
+        status = ZR_ISP_SetValue(handle, "ThreadNum", &threads, sizeof threads);
+      if (status == ZR_ISP_OK) {
+        status = ZR_ISP_Process(handle, ZR_ISP_PRC_NOISE_ESTIMATE_INIT, &run, sizeof run);
+      }
+      if (status == ZR_ISP_OK) {
+        status = ZR_ISP_Process(handle, ZR_ISP_PRC_NOISE_ESTIMATE, &param, sizeof param);
+      }
+      if (status == ZR_ISP_OK && !param.out_flag) status = ZR_ISP_E_PARAMETER;
+      ++g_requests;
+      if (status != ZR_ISP_OK) {
+        Fail("NoiseEstimate", status);
+      } else {
+        Sink(profile.data(), profile.size());
+        Sink(compact.data(), compact.size());
+      }
+      if (handle) ZR_ISP_DestroyHandle(handle);
+    }
+  }
+
+  for (const Source source : {kRgb8, kBgr8}) {
+    const Size size = kSizes[0];
+    const std::vector<uint8_t> frame = Frame(source, size);
+    const ColorRegion regions[] = {{0, 0, 1, 1}, {3, 1, 33, 17}, {60, 10, 9, 9}};
+    for (const int32_t method : {0, 1}) {
+      uint8_t colors[3 * std::size(regions)];
+      RgbStatisticsParam param{};
+      param.nWidth = size.width;
+      param.nHeight = size.height;
+      param.enPixelType = source.type;
+      param.pImageBuf = frame.data();
+      param.pRegions = regions;
+      param.nRegionNum = std::size(regions);
+      param.enMethod = method;
+      param.pColors = colors;
+      void* handle = nullptr;
+      const InitInfo info{size.width, size.height, {}};
+      ZR_ISP_STATUS status =
+          ZR_ISP_CreateHandle(&handle, nullptr, ZR_ISP_TYPE_RGB_STATISTICS, &info);
+      if (status == ZR_ISP_OK) {
+        status = ZR_ISP_Process(handle, ZR_ISP_PRC_RGB_STATISTICS, &param, sizeof param);
+        ZR_ISP_DestroyHandle(handle);
+      }
+      ++g_requests;
+      if (status != ZR_ISP_OK) Fail("RGBStatistics", status);
+      if (status == ZR_ISP_OK) Sink(colors, sizeof colors);
+    }
+  }
+}
+
 // The stages of the configuration file, from a mosaic to a finished picture.
 void RunPipeline(const char* configuration) {
   for (const Source source : {kBayerRG8, kBayerBG12}) {
@@ -513,6 +585,7 @@ int main(int argc, char** argv) {
       }
     }
   }
+  if (!only || std::strcmp(only, "measurements") == 0) MeasureFrames();
   if (!only || std::strcmp(only, "pipeline") == 0) RunPipeline(argv[2]);
   std::printf("%d requests, %d failed\n", g_requests, g_failures);
   close(g_sink);
