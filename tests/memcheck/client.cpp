@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
@@ -46,18 +47,17 @@ constexpr Source kBayerGR8{ZR_PIXEL_BAYER_GR8, 8, 1, 1};
 constexpr Source kBayerBG8{ZR_PIXEL_BAYER_BG8, 8, 1, 1};
 constexpr Source kBayerGR10{ZR_PIXEL_BAYER_GR10, 10, 2, 1};
 constexpr Source kBayerBG12{ZR_PIXEL_BAYER_BG12, 12, 2, 1};
-constexpr Source kBayerRG12{ZR_PIXEL_BAYER_RG12, 12, 2, 1};
 constexpr Source kBayerGB16{ZR_PIXEL_BAYER_GB16, 16, 2, 1};
 constexpr Source kRgb8{ZR_PIXEL_RGB8, 8, 3, 3};
 constexpr Source kBgr8{ZR_PIXEL_BGR8, 8, 3, 3};
 constexpr Source kRgb16{ZR_PIXEL_RGB16, 16, 6, 3};
 constexpr Source kBgr16{ZR_PIXEL_BGR16, 16, 6, 3};
 
-// An Integer, Boolean or Enumeration, a Float, a file name, or a region.
 struct Region {
   int32_t x, y, width, height;
 };
-using Value = std::variant<int32_t, float, const char*, Region>;
+// An Integer, Boolean or Enumeration, a Float, or a region.
+using Value = std::variant<int32_t, float, Region>;
 struct Setting {
   const char* name;
   Value value;
@@ -148,9 +148,6 @@ ZR_ISP_STATUS Set(void* handle, const Setting& setting) {
   if (const auto* real = std::get_if<float>(&setting.value)) {
     return ZR_ISP_SetValue(handle, setting.name, real, sizeof *real);
   }
-  if (const auto* text = std::get_if<const char*>(&setting.value)) {
-    return ZR_ISP_SetValue(handle, setting.name, *text, std::strlen(*text) + 1);
-  }
   const Region region = std::get<Region>(setting.value);
   ParamValueIntArray array{};
   array.Length = 4;
@@ -161,7 +158,7 @@ ZR_ISP_STATUS Set(void* handle, const Setting& setting) {
   return ZR_ISP_SetValue(handle, setting.name, &array, sizeof array);
 }
 
-// Sends a frame, first without a destination to learn its size, and passes on the result.
+// Sends a frame, first with no room for the result to learn its size, and passes the result on.
 ZR_ISP_STATUS Process(void* handle, Source source, Size size) {
   const std::vector<uint8_t> frame = Frame(source, size);
   ImageProcParam param{};
@@ -360,16 +357,17 @@ std::vector<Module> Modules() {
   const auto regions = Values<Region>("ROIRect", {kWholeImage, kInnerRegion});
 
   std::vector<Module> modules;
-  // The demosaicing methods, 6 among them, at every output and with and without smoothing.
+  // Every demosaicing method, 6 among them, at every output and with and without smoothing. Only a
+  // deeper source becomes 16 bits.
   const auto cfaOutputs = Combinations({Values<int32_t>("Method", {0, 1, 2, 3, 4, 5, 6}),
                                         Values<int32_t>("FilterType", {0, 1}),
                                         Values<int32_t>("DstPixelType", {0, 1, 2, 3, 4, 5, 6, 7})});
-  std::vector<Settings> cfa8, cfaDeep = cfaOutputs;
+  std::vector<Settings> cfa8;
   for (const Settings& settings : cfaOutputs) {
     if (std::get<int32_t>(settings[2].value) % 4 < 2) cfa8.push_back(settings);
   }
   modules.push_back({"CFA", ZR_ISP_TYPE_CFA, {kBayerRG8, kBayerGB8, kBayerGR8, kBayerBG8}, cfa8});
-  modules.push_back({"CFA", ZR_ISP_TYPE_CFA, {kBayerGR10, kBayerBG12, kBayerGB16}, cfaDeep});
+  modules.push_back({"CFA", ZR_ISP_TYPE_CFA, {kBayerGR10, kBayerBG12, kBayerGB16}, cfaOutputs});
   std::vector<Settings> dds8, ddsDeep;
   for (int32_t output = 0; output < 8; ++output) {
     if (output % 4 < 2) dds8.push_back({{"DstPixelType", output}});
