@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,9 +40,14 @@ Window<T, kRadius> WindowAround(const Rows& rows, int y) {
 template <class T, int kRows>
 class RowRing {
  public:
+  // Vector steps load up to kRowSlack columns past the image, which no step writes first. They are
+  // written here, so that no lane sees what the memory held before, even where it changes no pixel.
   RowRing(Carver& carver, int width)
       : step_((ptrdiff_t{width} + kMargin + kRowSlack + kMargin - 1) / kMargin * kMargin),
-        data_(carver.Take<T>(step_, kRows)) {}
+        data_(carver.Take<T>(step_, kRows)) {
+    if (!data_) return;
+    for (int y = 0; y < kRows; ++y) std::fill_n(Row(y) + width, kRowSlack, T{});
+  }
 
   T* Row(int y) const { return data_ + (y % kRows + kRows) % kRows * step_ + kMargin; }
 
