@@ -32,8 +32,17 @@ auto ChartOf(const Param& param) {
   return Chart<Patch>{AsPatches(param.pMeasured), AsPatches(param.pReference), param.nPatchesNum};
 }
 
-bool LacksCurve(const ColorGamma& gamma) {
-  return gamma.enGammaType == kGammaCurve && (!gamma.pCurve || gamma.nCurveLen == 0);
+// A fit reads a curve's entry for every level of its patches, whatever nCurveLen says, so a curve
+// with fewer bytes than that counts as missing. `levels` is 0 where the fit refuses the depth
+// anyway.
+bool LacksCurve(const ColorGamma& gamma, uint32_t levels) {
+  if (gamma.enGammaType != kGammaCurve) return false;
+  return !gamma.pCurve || gamma.nCurveLen == 0 || gamma.nCurveLen / sizeof(uint16_t) < levels;
+}
+
+// The levels of the CLUT fit's patches, or 0 for a depth that it refuses.
+uint32_t LevelsOf(int32_t bitDepth) {
+  return bitDepth == 8 || bitDepth == 10 || bitDepth == 12 ? 1u << bitDepth : 0;
 }
 
 ZRQ_COLOR_GAMMA GammaOf(const ColorGamma& gamma) {
@@ -119,7 +128,8 @@ ZR_ISP_STATUS LackOfMemory(const LogSource& log, const char* handler) {
 }  // namespace
 
 ZR_ISP_STATUS CISP_ColorCorrect::CCMCalibProcess(CcmCalibParam& param) {
-  if (LacksCurve(param.stGamma)) return ZR_ISP_E_PARAMETER;
+  constexpr uint32_t kPatchLevels = 256;  // Patches of the matrix fit have 8 bits.
+  if (LacksCurve(param.stGamma, kPatchLevels)) return ZR_ISP_E_PARAMETER;
   const ZRQISP_COLOR_CCM_CALIB_IN in{.gamma = GammaOf(param.stGamma),
                                      .measured = AsPatches(param.pMeasured),
                                      .reference = AsPatches(param.pReference),
@@ -158,7 +168,7 @@ ZR_ISP_STATUS CISP_ColorCorrect::CCMSaturationProcess(CcmSaturationParam& param)
 }
 
 ZR_ISP_STATUS CISP_ColorCorrect::CLUTCalibProcess(ClutCalibParam& param) {
-  if (LacksCurve(param.stGamma)) return ZR_ISP_E_PARAMETER;
+  if (LacksCurve(param.stGamma, LevelsOf(param.nBitDepth))) return ZR_ISP_E_PARAMETER;
   if (const ZR_ISP_STATUS status = ApplyParams()) return status;
   const ZRQISP_COLOR_CLUT_CALIB_IN in{ChartOf(param), param.nBitDepth, param.nCLUTScale,
                                       param.nCLUTSize, GammaOf(param.stGamma)};

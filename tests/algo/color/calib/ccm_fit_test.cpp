@@ -164,6 +164,11 @@ TEST_F(CcmCalib, RefusesBadBlocksAndWritesNothing) {
              p.stGamma = {kFlat, 0, kGammaCurve, 0};
            },
            ZR_ISP_E_PARAMETER},
+          {"a curve one entry short",
+           [](auto& p) {
+             p.stGamma = {kFlat, 0, kGammaCurve, 510};
+           },
+           ZR_ISP_E_PARAMETER},
           {"falling curve",
            [](auto& p) {
              p.stGamma = {kFalling, 0, kGammaCurve, 512};

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <numeric>
+
 #include "tests/algo/color/calib/charts.h"
 
 namespace zrisp::test {
@@ -123,6 +125,11 @@ TEST_F(ClutCalib, TakesTheLargestScales) {
 TEST_F(ClutCalib, RefusesBadBlocksAndWritesNothing) {
   static constexpr int32_t kTooHigh[3 * 9] = {0, 256}, kNegative[3 * 9] = {0, 0, 0, -1};
   static const std::vector<uint16_t> kBeyond(256, 300);
+  static const std::vector<uint16_t> kRising = [] {
+    std::vector<uint16_t> curve(256);
+    std::iota(curve.begin(), curve.end(), 0);
+    return curve;
+  }();
   Calibration chart{RandomPatches<int32_t>(9, 0, 255), RandomPatches<int32_t>(9, 0, 255)};
   ExpectRefusals(
       *handle_, ZR_ISP_PRC_CLUT_CALIB, chart.Block(3),
@@ -147,6 +154,12 @@ TEST_F(ClutCalib, RefusesBadBlocksAndWritesNothing) {
           {"no curve",
            [](auto& p) {
              p.stGamma = {nullptr, 0, kGammaCurve, 512};
+           },
+           ZR_ISP_E_PARAMETER},
+          {"a curve of 8 bits at 12",
+           [](auto& p) {
+             p.nBitDepth = 12;
+             p.stGamma = {kRising.data(), 0, kGammaCurve, 512};
            },
            ZR_ISP_E_PARAMETER},
           {"no inverse",
