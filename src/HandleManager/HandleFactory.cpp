@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace zrisp {
 
@@ -33,12 +34,12 @@ CISPManager* CHandleFactory::FindManager(const os::Lock* lock, const void* handl
   return nullptr;
 }
 
-void* CHandleFactory::AddHandle(CISPManager* manager) try {
+void* CHandleFactory::AddHandle(std::unique_ptr<CISPManager> manager) try {
   const std::lock_guard guard(lock_);
   HandleSlot* free = FindSlot(0);
   HandleSlot& slot = free ? *free : slots_.emplace_back();
   slot.token = static_cast<uintptr_t>(++created_ * kTokenFactor);
-  slot.manager = manager;
+  slot.manager = manager.release();
   return reinterpret_cast<void*>(slot.token);
 } catch (const std::bad_alloc&) {
   return nullptr;
@@ -56,9 +57,7 @@ void CHandleFactory::RemoveHandle(const CISPManager* manager) {
 
 void* CISPHandleFactory::CreateManagerHandle() {
   std::unique_ptr<CISPManager> manager(new (std::nothrow) CISPManager);
-  void* handle = manager ? AddHandle(manager.get()) : nullptr;
-  if (handle) manager.release();
-  return handle;
+  return manager ? AddHandle(std::move(manager)) : nullptr;
 }
 
 void CISPHandleFactory::DestroyManagerHandle(CISPManager* manager) {

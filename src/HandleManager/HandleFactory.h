@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 
 #include "os/thread.h"
 #include "src/HandleManager/CISPManager.h"
@@ -23,8 +24,9 @@ class CHandleFactory {
   CISPManager* FindManager(const os::Lock* lock, const void* handle);
 
  protected:
-  // The manager's new handle, or null if there is no memory for a new slot.
-  void* AddHandle(CISPManager* manager);
+  // The new handle of a manager, which the registry then holds until DestroyManagerHandle; null,
+  // with the manager freed, if there is no memory for a new slot.
+  void* AddHandle(std::unique_ptr<CISPManager> manager);
   void RemoveHandle(const CISPManager* manager);
 
  private:
