@@ -9,6 +9,14 @@
 
 namespace zrisp {
 
+// Whether `data` may be read and written as `T`. A caller's memory need not be: frames cut out of
+// packets start at any byte. Such memory is set aside, copied to or from a Buffer, and never read
+// or written as `T` where it lies.
+template <class T>
+bool IsAlignedFor(const void* data) {
+  return reinterpret_cast<uintptr_t>(data) % alignof(T) == 0;
+}
+
 class Buffer {
  public:
   // Makes room for at least `bytes`. Growing loses the contents, and failing the memory too.
