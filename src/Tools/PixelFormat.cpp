@@ -88,6 +88,11 @@ uint32_t GetBitDepth(uint32_t enPixelType) {
   return row ? row->bitDepth : 0;
 }
 
+bool HasSampleWords(uint32_t enPixelType) {
+  constexpr uint32_t kWordBits = 16;
+  return GetBitDepth(enPixelType) > 8 && GetBitsPerPixel(enPixelType) % kWordBits == 0;
+}
+
 ZR_ISP_STATUS GetPixelType(uint32_t enPixelType, uint8_t* pbIsBayer, uint32_t* pnChannels,
                            uint32_t* pnAlgType) {
   const PixelFormat* row = Find(&PixelFormat::type, enPixelType);

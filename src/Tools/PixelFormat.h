@@ -20,6 +20,9 @@ uint64_t GetPixelSize(uint32_t nWidth, uint32_t nHeight, uint32_t enPixelType);
 // Bits of a sample; 0 for an unlisted type and for YUV.
 uint32_t GetBitDepth(uint32_t enPixelType);
 
+// Whether the samples lie in 16-bit words: those of more than 8 bits that are not packed.
+bool HasSampleWords(uint32_t enPixelType);
+
 // The algorithms' ZRQ_IMAGE_FORMAT for a pixel type. pbIsBayer and pnChannels may be null.
 ZR_ISP_STATUS GetPixelType(uint32_t enPixelType, uint8_t* pbIsBayer, uint32_t* pnChannels,
                            uint32_t* pnAlgType);

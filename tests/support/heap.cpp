@@ -100,6 +100,13 @@ Failure::Failure(int successes) { g_untilFailure = successes + 1; }
 Failure::~Failure() { g_untilFailure = 0; }
 bool Failure::HasHappened() const { return g_untilFailure == 0; }
 
+bool CanFail() {
+  const Failure failure(0);
+  char* volatile refused = new (std::nothrow) char;
+  delete refused;
+  return failure.HasHappened();
+}
+
 }  // namespace zrisp::test::heap
 
 using namespace zrisp::test::heap;

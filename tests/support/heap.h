@@ -31,4 +31,8 @@ class Failure {
   bool HasHappened() const;
 };
 
+// Whether a Failure can refuse the heap's memory: not under a checker that brings a heap of its
+// own.
+bool CanFail();
+
 }  // namespace zrisp::test::heap

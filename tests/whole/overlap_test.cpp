@@ -16,11 +16,12 @@
 #include "tests/support/handle.h"
 #include "tests/support/heap.h"
 #include "tests/whole/client.h"
+#include "tests/whole/image_handles.h"
 
 namespace zrisp::test {
 namespace {
 
-constexpr int kWidth = 72, kHeight = 48;  // Those of the client's tuning files.
+constexpr int kWidth = kImageWidth, kHeight = kImageHeight;
 // Where the destination starts, in bytes after the source.
 constexpr int kShifts[] = {-64, -1, 0, 1, 64};
 constexpr int kMargin = 64;
@@ -56,39 +57,7 @@ std::vector<Case> Cases() {
 
 class Overlap : public testing::Test {
  protected:
-  Overlap() {
-    Choices none;
-    Client(ZR_ISP_TYPE_PIPELINE, none).WriteTuningFiles();
-  }
-
-  // A pipeline's stages get their settings from its configuration.
-  static std::unique_ptr<Handle> Open(const Case& c, int32_t threads) {
-    if (c.stages.empty()) return std::make_unique<Handle>(c.ispType, kWidth, kHeight);
-    std::vector<Override> settings = {{"Gamma", "GammaType", "3"},
-                                      {"SuperBinning", "Scale", "1500"}};
-    for (const char* stage : c.stages)
-      settings.push_back({stage, "ThreadNum", std::to_string(threads)});
-    return std::make_unique<Handle>(WriteConfiguration(c.stages, settings), kWidth, kHeight);
-  }
-
-  // The client's settings, which make every module do all that it can.
-  static void SwitchOn(const Handle& handle, const Case& c, int32_t threads) {
-    const uint32_t ispType = c.ispType;
-    handle.Set("GammaType", 2);
-    handle.Set("CCMType", 2);
-    handle.Set("WB_CCMType", 2);
-    handle.Set("SixAxisEnable", 1);
-    handle.Set("SpatialDenoiseType", 1);
-    handle.Set("DenoiseMethod", 3);
-    handle.Set("Gain", 7.0f);
-    handle.Set("Scale", 1500);
-    if (ispType == ZR_ISP_TYPE_CLUT || ispType == ZR_ISP_TYPE_SIX_AXIS) handle.Set("Method", 0);
-    handle.Set("ThreadNum", threads);
-    if (c.region) {
-      const ParamValueIntArray region{.Length = 4, .Values = {8, 8, 40, 24}};
-      ASSERT_EQ(handle.Set("ROIRect", region), ZR_ISP_OK);
-    }
-  }
+  Overlap() { WriteImageTuningFiles(); }
 };
 
 TEST_F(Overlap, EveryImageRequestGivesTheSeparateResultOrIsRefused) {
@@ -98,10 +67,10 @@ TEST_F(Overlap, EveryImageRequestGivesTheSeparateResultOrIsRefused) {
                    << "ISP type " << std::hex << c.ispType << ", pixel type " << c.pixelType
                    << std::dec << (c.region ? ", region" : "") << ", " << c.stages.size()
                    << " stages, " << threads << " threads");
-      const std::unique_ptr<Handle> opened = Open(c, threads);
+      const std::unique_ptr<Handle> opened =
+          OpenImageHandle({c.ispType, c.region, c.stages}, c.pixelType, threads);
       const Handle& handle = *opened;
       ASSERT_EQ(handle.status(), ZR_ISP_OK);
-      if (c.stages.empty()) SwitchOn(handle, c, threads);
       const Picture source = Picture::Noise(c.pixelType, kWidth, kHeight);
 
       // Apart, with a destination of exactly the result's size.
@@ -143,16 +112,8 @@ TEST_F(Overlap, EveryImageRequestGivesTheSeparateResultOrIsRefused) {
   }
 }
 
-// Not under a checker that brings a heap of its own.
-bool HeapCanFail() {
-  const heap::Failure failure(0);
-  char* volatile refused = new (std::nothrow) char;
-  delete refused;
-  return failure.HasHappened();
-}
-
 TEST_F(Overlap, WithoutMemoryForTheCopyARequestFailsAndChangesNothing) {
-  if (!HeapCanFail()) GTEST_SKIP() << "The heap cannot be made to fail.";
+  if (!heap::CanFail()) GTEST_SKIP() << "The heap cannot be made to fail.";
   const Handle handle(ZR_ISP_TYPE_GAMMA, kWidth, kHeight);
   const Picture source = Picture::Noise(ZR_PIXEL_RGB8, kWidth, kHeight);
   const Bytes memory(source.size() + 1);

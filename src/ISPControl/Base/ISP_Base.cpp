@@ -135,7 +135,7 @@ ZR_ISP_STATUS CISP_Base::Dispatch(std::span<const Route> routes, uint32_t enPrcT
                                   uint32_t nParamSize) {
   const Route* route = FindRoute(routes, enPrcType);
   if (!route) return ZR_ISP_E_NOT_SUPPORTED;
-  if (route->served == Overlaps::kAny || !pstParam || nParamSize < sizeof(ImageProcParam)) {
+  if (!route->image || !pstParam || nParamSize < sizeof(ImageProcParam)) {
     return route->run(*this, pstParam, nParamSize);
   }
   return RunImage(*route, *static_cast<ImageProcParam*>(pstParam));
@@ -149,20 +149,38 @@ ZR_ISP_STATUS CISP_Base::RunImage(const Route& route, ImageProcParam& param) {
       HasBuffers(param) && sourceBytes != 0 && param.nSrcBufLen >= sourceBytes &&
       GetNeedSize(param.enSrcPixelType, param.nWidth, param.nHeight, &resultBytes) == ZR_ISP_OK &&
       param.nDstBufSize >= resultBytes;
-  const bool served = route.served == Overlaps::kSameStart && param.pSrcBuf == param.pDstBuf;
-  if (!whole || served || !zrq::Overlap(param.pSrcBuf, sourceBytes, param.pDstBuf, resultBytes)) {
-    return route.run(*this, &param, sizeof param);
-  }
-  Buffer copy;
-  if (!copy.Reserve(sourceBytes)) {
-    kLog.Error("Malloc source copy failed, NeedLen[%d]", SaturateSize(sourceBytes));
+  if (!whole) return route.run(*this, &param, sizeof param);
+
+  // No request of 8-bit samples has a deeper result, so the source's depth decides for both.
+  const bool words = HasSampleWords(param.enSrcPixelType);
+  const bool served = route.served == Overlaps::kAny ||
+                      (route.served == Overlaps::kSameStart && param.pSrcBuf == param.pDstBuf);
+  const bool copySource =
+      (!served && zrq::Overlap(param.pSrcBuf, sourceBytes, param.pDstBuf, resultBytes)) ||
+      (words && !IsAlignedFor<uint16_t>(param.pSrcBuf));
+  const bool moveResult = words && !IsAlignedFor<uint16_t>(param.pDstBuf);
+  if (!copySource && !moveResult) return route.run(*this, &param, sizeof param);
+
+  Buffer source, result;
+  if ((copySource && !source.Reserve(sourceBytes)) ||
+      (moveResult && !result.Reserve(resultBytes))) {
+    kLog.Error("Malloc buffers apart failed, NeedLen[%d]",
+               SaturateSize(copySource * sourceBytes + moveResult * resultBytes));
     return ZR_ISP_E_RESOURCE;
   }
-  // The caller's block never holds the copy's address.
+  // The caller's block never holds an address of these. The result is copied back whatever the
+  // handler answers, so the destination holds what the handler would have left in it.
   ImageProcParam apart = param;
-  apart.pSrcBuf = std::memcpy(copy.data(), param.pSrcBuf, sourceBytes);
+  if (copySource) apart.pSrcBuf = std::memcpy(source.data(), param.pSrcBuf, sourceBytes);
+  if (moveResult) {
+    apart.pDstBuf = std::memcpy(result.data(), param.pDstBuf, resultBytes);
+    apart.nDstBufSize = static_cast<uint32_t>(resultBytes);
+  }
   const ZR_ISP_STATUS status = route.run(*this, &apart, sizeof apart);
+  if (moveResult) std::memcpy(param.pDstBuf, result.data(), resultBytes);
   apart.pSrcBuf = param.pSrcBuf;
+  apart.pDstBuf = param.pDstBuf;
+  apart.nDstBufSize = param.nDstBufSize;
   param = apart;
   return status;
 }

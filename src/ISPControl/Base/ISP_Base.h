@@ -22,7 +22,9 @@ class CISP_Base;
 
 // The overlaps of an image request's destination with its source that its handler serves exactly.
 // Dispatch sets every other overlap aside: it copies the source, and the handler reads the copy.
-// The copy is made only for such a request, so the others cost no memory.
+// Samples in 16-bit words that start at an odd address are set aside too, the source as a copy and
+// the destination as room that is copied to it afterwards, so no handler reads or writes a sample
+// where it lies. Copies are made only for such a request, so the others cost no memory.
 enum class Overlaps {
   kAny,        // The handler sets the source aside itself, or refuses the request.
   kSameStart,  // A destination that starts at the source: every sample is read before its own
@@ -36,6 +38,7 @@ struct Route {
   uint32_t enPrcType;
   ZR_ISP_STATUS (*run)(CISP_Base& module, void* pstParam, uint32_t nParamSize);
   Overlaps served = Overlaps::kAny;  // Of an image request.
+  bool image = false;                // Whether the block is an ImageProcParam.
 };
 
 template <auto Handler>
@@ -62,7 +65,7 @@ constexpr Route RouteTo(uint32_t enISPType, uint32_t enPrcType) {
 // Routes an image request, whose handler serves the overlaps `served`.
 template <auto Handler>
 constexpr Route RouteImage(uint32_t enISPType, Overlaps served) {
-  return {enISPType, ZR_ISP_PRC_IMAGE, &TypedHandler<Handler>::Run, served};
+  return {enISPType, ZR_ISP_PRC_IMAGE, &TypedHandler<Handler>::Run, served, true};
 }
 
 // What a module writes to the log when a value has been stored. Each text is given the name, the
@@ -133,7 +136,7 @@ class CISP_Base {
                          uint32_t nParamSize);
 
  private:
-  // Runs an image route, on a copy of the source if the route cannot serve its overlap.
+  // Runs an image route, with its buffers set aside where the route cannot serve them.
   ZR_ISP_STATUS RunImage(const Route& route, ImageProcParam& param);
 
   ZR_ISP_STATUS UpdateParamList(const char* path);
