@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "src/Tools/PixelFormat.h"
@@ -43,6 +44,20 @@ void SwitchOn(const Handle& handle, const ImageSetup& setup, uint32_t pixelType,
 }
 
 }  // namespace
+
+ResultApart ProcessApart(const Handle& handle, const Picture& source) {
+  ImageProcParam request = ImageRequest(source, source);
+  request.nDstBufSize = 0;
+  const Bytes none(0);
+  request.pDstBuf = none.data();
+  const ZR_ISP_STATUS probe = handle.Process(ZR_ISP_PRC_IMAGE, request);
+  if (probe != ZR_ISP_E_BUFFER_SIZE) return {probe, request, Bytes(0)};
+  Bytes bytes(request.nDstLen);
+  request.pDstBuf = bytes.data();
+  request.nDstBufSize = bytes.size();
+  const ZR_ISP_STATUS status = handle.Process(ZR_ISP_PRC_IMAGE, request);
+  return {status, request, std::move(bytes)};
+}
 
 void WriteImageTuningFiles() {
   Choices none;

@@ -9,6 +9,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/handle.h"
+#include "tests/whole/bytes.h"
 
 namespace zrisp::test {
 
@@ -20,6 +21,14 @@ struct ImageSetup {
   std::vector<const char*> stages = {};  // Of a pipeline.
   int32_t output = -1;                   // The demosaicing's "DstPixelType", unless -1.
 };
+
+// An image request from a source into a separate buffer of exactly the result's size.
+struct ResultApart {
+  ZR_ISP_STATUS status;    // Of the request, or of one without room that did not ask for more.
+  ImageProcParam request;  // As the handle left it.
+  Bytes bytes;             // The result, if the request has succeeded.
+};
+ResultApart ProcessApart(const Handle& handle, const Picture& source);
 
 // Writes the client's tuning files once.
 void WriteImageTuningFiles();

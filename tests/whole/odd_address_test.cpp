@@ -86,16 +86,11 @@ TEST_F(OddAddress, EveryImageRequestGivesTheAlignedResult) {
 
       // Aligned, with a destination of exactly the result's size. A type that the module does
       // not serve, or that its tuning files do not fit, is refused.
-      ImageProcParam aligned = ImageRequest(source, source);
-      const Bytes none(0);
-      aligned.pDstBuf = none.data();
-      aligned.nDstBufSize = 0;
-      if (handle.Process(ZR_ISP_PRC_IMAGE, aligned) != ZR_ISP_E_BUFFER_SIZE) continue;
-      const uint32_t resultSize = aligned.nDstLen;
-      const Bytes expected(resultSize);
-      aligned.pDstBuf = expected.data();
-      aligned.nDstBufSize = resultSize;
-      if (handle.Process(ZR_ISP_PRC_IMAGE, aligned) != ZR_ISP_OK) continue;
+      const ResultApart separate = ProcessApart(handle, source);
+      if (separate.status != ZR_ISP_OK) continue;
+      const ImageProcParam& aligned = separate.request;
+      const Bytes& expected = separate.bytes;
+      const uint32_t resultSize = expected.size();
       served.push_back(c.setup.ispType);
 
       for (const auto& [sourceOffset, destinationOffset] : kOffsets) {

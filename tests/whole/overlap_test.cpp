@@ -74,16 +74,11 @@ TEST_F(Overlap, EveryImageRequestGivesTheSeparateResultOrIsRefused) {
       const Picture source = Picture::Noise(c.pixelType, kWidth, kHeight);
 
       // Apart, with a destination of exactly the result's size.
-      ImageProcParam apart = ImageRequest(source, source);
-      const Bytes none(0);
-      apart.pDstBuf = none.data();
-      apart.nDstBufSize = 0;
-      ASSERT_EQ(handle.Process(ZR_ISP_PRC_IMAGE, apart), ZR_ISP_E_BUFFER_SIZE);
-      const uint32_t resultSize = apart.nDstLen;
-      const Bytes expected(resultSize);
-      apart.pDstBuf = expected.data();
-      apart.nDstBufSize = resultSize;
-      ASSERT_EQ(handle.Process(ZR_ISP_PRC_IMAGE, apart), ZR_ISP_OK);
+      const ResultApart separate = ProcessApart(handle, source);
+      ASSERT_EQ(separate.status, ZR_ISP_OK);
+      const ImageProcParam& apart = separate.request;
+      const Bytes& expected = separate.bytes;
+      const uint32_t resultSize = expected.size();
 
       for (const int shift : kShifts) {
         SCOPED_TRACE(testing::Message() << "shift " << shift);
