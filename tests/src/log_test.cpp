@@ -109,6 +109,39 @@ TEST(Log, EscapesTheControlCharactersOfACallersText) {
   EXPECT_EQ(std::count_if(log.begin(), log.end(), control), 0) << log;
 }
 
+// A line that reaches its length limit ends before a character or an escape that it cannot hold
+// whole, at every place that the cut may fall.
+TEST(Log, CutsALongLineBetweenCharacters) {
+  const struct {
+    std::string supplied, logged;
+  } kPieces[] = {{"\u00E9", "\u00E9"},
+                 {"\u20AC", "\u20AC"},
+                 {"\U0001F600", "\U0001F600"},
+                 {"\x01", "\\x01"},
+                 {"\t", "\\t"}};
+  for (const auto& [supplied, logged] : kPieces) {
+    for (size_t shift = 0; shift < 4; ++shift) {
+      std::string id(shift, 'a');
+      while (id.size() < LogSlot::kSize) id += supplied;
+      TakeLog();
+      EXPECT_EQ(Handle(0x30000, 4, 5, id.c_str()).status(), ZR_ISP_E_NOT_SUPPORTED);
+      const std::vector<std::string> lines = LinesWith(TakeLog(), "strCameraID[");
+      ASSERT_EQ(lines.size(), 1u);
+      const std::string& line = lines[0];
+      EXPECT_GT(line.size() + logged.size(), LogSlot::kSize - 1) << line;
+      EXPECT_LE(line.size(), LogSlot::kSize - 1) << line;
+
+      constexpr std::string_view kEnding = "     Solution:\r\n";
+      ASSERT_TRUE(line.ends_with(kEnding)) << line;
+      const size_t start = line.find("strCameraID[") + std::strlen("strCameraID[") + shift;
+      std::string text = line.substr(start, line.size() - kEnding.size() - start);
+      for (; text.starts_with(logged); text.erase(0, logged.size())) {
+      }
+      EXPECT_EQ(text, "") << line;
+    }
+  }
+}
+
 // What a configuration holds beyond 32 names or 32 features is not used, and the log says so once
 // for each reading of the file: each stage reads its category.
 TEST(Log, TellsOfWhatAConfigurationHoldsBeyond32) {
