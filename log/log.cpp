@@ -79,16 +79,35 @@ std::string_view Escaped(const char& c, char (&escape)[5]) {
   }
 }
 
+// Bytes of the UTF-8 character that `text` starts with, or 1 if it starts with none. The ranges of
+// the second byte leave out overlong forms, surrogates and code points above U+10FFFF.
+size_t CharacterSize(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  const size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+  if (size == 1 || lead > 0xF4 || text.size() < size) return 1;
+  const unsigned char least = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+  const unsigned char most = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+  if (byte(1) < least || byte(1) > most) return 1;
+  for (size_t i = 2; i < size; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 1;
+  }
+  return size;
+}
+
 // Copies at most `room` bytes of `text`, with its control characters escaped: the library's own
-// texts hold none, and what a caller or a file supplies must not start a line of its own. An escape
-// that does not fit whole is left out.
+// texts hold none, and what a caller or a file supplies must not start a line of its own. A
+// character or an escape that does not fit whole is left out, and the line ends before it. Bytes
+// that are not UTF-8 are copied as they are, one by one.
 size_t CopyEscaped(std::string_view text, char* out, size_t room) {
   size_t length = 0;
-  for (const char& c : text) {
+  for (size_t at = 0; at < text.size();) {
     char buffer[5];
-    const std::string_view escape = Escaped(c, buffer);
-    if (length + escape.size() > room) break;
-    length += escape.copy(out + length, escape.size());
+    const size_t size = CharacterSize(text.substr(at));
+    const std::string_view piece = size > 1 ? text.substr(at, size) : Escaped(text[at], buffer);
+    if (length + piece.size() > room) break;
+    length += piece.copy(out + length, piece.size());
+    at += size;
   }
   return length;
 }

@@ -35,6 +35,9 @@ ZR_ISP_STATUS Pipeline::InitByConfig(const InitInfo* pstInfo, const char* pcConf
     log_.Error("[XmlParse]Pipeline list item is 0.");
     return ZR_ISP_E_EMPTY_PIPELINE;
   }
+  if (list.total > list.count) {
+    log_.Error("Pipeline: %u names, the first %u kept", list.total, list.count);
+  }
 
   std::vector<PipelineStage> stages(list.count);
   for (uint32_t i = 0; i < list.count; ++i) {

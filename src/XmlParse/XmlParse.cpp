@@ -216,8 +216,9 @@ const XMLElement* XmlParse::FirstEntryOf(const char* category) const {
 ZR_ISP_STATUS XmlParse::GetNameList(const char* category, NameList* list) const {
   if (!document_) return ZR_ISP_E_NOT_CREATED;
   list->count = 0;
-  for (auto* entry = FirstEntryOf(category); entry && list->count < NameList::kCapacity;
-       entry = entry->NextSiblingElement()) {
+  list->total = 0;
+  for (auto* entry = FirstEntryOf(category); entry; entry = entry->NextSiblingElement()) {
+    if (++list->total > NameList::kCapacity) continue;
     const char* name = entry->Attribute("Name") ? entry->Attribute("Name") : entry->GetText();
     if (!name || !*name) return ZR_ISP_E_RESOURCE;
     if (!CopyText(name, list->names[list->count])) return ZR_ISP_E_PARAMETER;

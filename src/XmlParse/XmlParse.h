@@ -26,6 +26,7 @@ struct NameList {
   static constexpr uint32_t kCapacity = 32;
 
   uint32_t count;
+  uint32_t total;  // Of the category, which may hold more than the list.
   char names[kCapacity][64];
 };
 
@@ -38,7 +39,7 @@ class XmlParse {
   ZR_ISP_STATUS Init(const char* path);
   ZR_ISP_STATUS InitFromResource(uint32_t id);
 
-  // The first 32 names of a category; none if there is no such category.
+  // The first 32 names of a category, and how many it holds; none if there is no such category.
   ZR_ISP_STATUS GetNameList(const char* category, NameList* list) const;
   // Fills a zeroed record. Of two features with one name the later holds.
   ZR_ISP_STATUS GetValueFromXml(const char* category, const char* name, ParamRecord* record) const;

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <tinyxml2.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "log/log_queue.h"
 #include "tests/support/environment.h"
@@ -20,6 +23,39 @@ using testing::HasSubstr;
 void FlipOnce() {
   const Picture pixel(ZR_PIXEL_MONO8, 1, 1, {7});
   EXPECT_TRUE(Handle(ZR_ISP_TYPE_FLIP, 1, 1).Turns(pixel, pixel));
+}
+
+// The lines of a log that hold a text.
+std::vector<std::string> LinesWith(const std::string& log, const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = log.find('\n', start)) != log.npos; start = end + 1) {
+    std::string line = log.substr(start, end + 1 - start);
+    if (line.find(text) != line.npos) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// A configuration of `stages` stages of one module, whose category holds `features` features: its
+// own, then unused integers.
+std::string ConfigurationOf(const char* module, size_t stages, int features) {
+  tinyxml2::XMLDocument document;
+  document.Parse(Configuration(std::vector(stages, module)).c_str());
+  tinyxml2::XMLElement* category = document.RootElement()->FirstChildElement();
+  while (!category->Attribute("Name", module)) category = category->NextSiblingElement();
+  int count = 0;
+  for (auto* child = category->FirstChildElement(); child; child = child->NextSiblingElement()) {
+    ++count;
+  }
+  for (; count < features; ++count) {
+    tinyxml2::XMLElement* feature = category->InsertNewChildElement("Integer");
+    feature->SetAttribute("Name", ("Unused" + std::to_string(count)).c_str());
+    for (const char* element : {"DefaultValue", "MinValue", "MaxValue", "CurValue"}) {
+      feature->InsertNewChildElement(element)->SetText(0);
+    }
+  }
+  tinyxml2::XMLPrinter printer;
+  document.Print(&printer);
+  return printer.CStr();
 }
 
 TEST(Log, KeepsTheLineOfAnOnlyHandleThatFails) {
@@ -71,6 +107,68 @@ TEST(Log, EscapesTheControlCharactersOfACallersText) {
   }
   const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
   EXPECT_EQ(std::count_if(log.begin(), log.end(), control), 0) << log;
+}
+
+// A line that reaches its length limit ends before a character or an escape that it cannot hold
+// whole, at every place that the cut may fall.
+TEST(Log, CutsALongLineBetweenCharacters) {
+  const struct {
+    std::string supplied, logged;
+  } kPieces[] = {{"\u00E9", "\u00E9"},
+                 {"\u20AC", "\u20AC"},
+                 {"\U0001F600", "\U0001F600"},
+                 {"\x01", "\\x01"},
+                 {"\t", "\\t"}};
+  for (const auto& [supplied, logged] : kPieces) {
+    for (size_t shift = 0; shift < 4; ++shift) {
+      std::string id(shift, 'a');
+      while (id.size() < LogSlot::kSize) id += supplied;
+      TakeLog();
+      EXPECT_EQ(Handle(0x30000, 4, 5, id.c_str()).status(), ZR_ISP_E_NOT_SUPPORTED);
+      const std::vector<std::string> lines = LinesWith(TakeLog(), "strCameraID[");
+      ASSERT_EQ(lines.size(), 1u);
+      const std::string& line = lines[0];
+      EXPECT_GT(line.size() + logged.size(), LogSlot::kSize - 1) << line;
+      EXPECT_LE(line.size(), LogSlot::kSize - 1) << line;
+
+      constexpr std::string_view kEnding = "     Solution:\r\n";
+      ASSERT_TRUE(line.ends_with(kEnding)) << line;
+      const size_t start = line.find("strCameraID[") + std::strlen("strCameraID[") + shift;
+      std::string text = line.substr(start, line.size() - kEnding.size() - start);
+      for (; text.starts_with(logged); text.erase(0, logged.size())) {
+      }
+      EXPECT_EQ(text, "") << line;
+    }
+  }
+}
+
+// What a configuration holds beyond 32 names or 32 features is not used, and the log says so once
+// for each reading of the file: each stage reads its category.
+TEST(Log, TellsOfWhatAConfigurationHoldsBeyond32) {
+  const struct {
+    const char* module;
+    size_t stages;
+    int features;
+    const char* line;
+    size_t count;
+  } kCases[] = {
+      {"Flip", 32, 0, "", 0},
+      {"Flip", 40, 0, "Description:Pipeline: 40 names, the first 32 kept     ", 1},
+      {"Gamma", 1, 32, "", 0},
+      {"Gamma", 1, 40, "Description:Gamma: 40 features, the first 32 read     ", 1},
+      {"Gamma", 2, 33, "Description:Gamma: 33 features, the first 32 read     ", 2},
+  };
+  for (const auto& [module, stages, features, line, count] : kCases) {
+    TakeLog();
+    const std::string path = WriteFile("many.xml", ConfigurationOf(module, stages, features));
+    EXPECT_EQ(Handle(path, 64, 64).status(), ZR_ISP_OK) << module << stages;
+    const std::vector<std::string> cuts = LinesWith(TakeLog(), ", the first 32 ");
+    ASSERT_EQ(cuts.size(), count) << module << stages;
+    for (const std::string& cut : cuts) {
+      EXPECT_THAT(cut, testing::StartsWith("Error "));
+      EXPECT_THAT(cut, HasSubstr(line));
+    }
+  }
 }
 
 TEST(Log, IsRotatedAtFiveMebibytes) {

@@ -98,6 +98,9 @@ ZR_ISP_STATUS CISP_Base::UpdateParamList(const char* path) {
   if (!category) return ZR_ISP_E_NOT_SUPPORTED;
   NameList list;
   if (const ZR_ISP_STATUS status = description.GetNameList(category, &list)) return status;
+  if (list.total > list.count) {
+    kLog.Error("%s: %u features, the first %u read", category, list.total, list.count);
+  }
 
   records_.clear();
   records_.reserve(list.count);
