@@ -59,6 +59,17 @@ TEST_F(SixAxisCalib, StaysInRangeWhereMoreWouldBeNeeded) {
   EXPECT_LE(param.fAxes[0][1], 2);
 }
 
+// Grey references drive the red axis far out of its range. The fit's code reaches the caller, and
+// its axes do not.
+TEST_F(SixAxisCalib, RefusesAFitOutOfRangeAndWritesNothing) {
+  const uint8_t red[] = {200, 30, 30}, grey[] = {100, 100, 100};
+  SixAxisCalibParam param{red, grey, 1, 7};
+  param.fAxes[0][1] = 5;
+  EXPECT_EQ(handle_.Process(ZR_ISP_PRC_SIX_AXIS_CALIB, param), kErrSixAxisResult);
+  EXPECT_EQ(param.bEnable, 7);
+  EXPECT_EQ(param.fAxes[0][1], 5);
+}
+
 TEST_F(SixAxisCalib, RefusesBadBlocks) {
   const uint8_t patch[3] = {};
   ExpectRefusals<SixAxisCalibParam>(
