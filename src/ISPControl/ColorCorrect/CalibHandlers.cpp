@@ -2,14 +2,11 @@
 // library, and copies the results back only on success.
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <initializer_list>
-#include <span>
 #include <type_traits>
 
-#include "algo/runtime/plane.h"
 #include "src/ISPControl/Base/ImageRequest.h"
+#include "src/ISPControl/Base/ListsApart.h"
 #include "src/ISPControl/ColorCorrect/ISP_ColorCorrect.h"
 
 namespace zrisp {
@@ -62,63 +59,29 @@ MatrixMerge MergeOf(const ColorMergeMatrix& first, const ColorMergeMatrix& secon
   return merge;
 }
 
+// The entries of a caller's list of `count`.
+uint64_t EntriesOf(int32_t count) { return static_cast<uint64_t>(std::max(count, 0)); }
+
 // The bytes of `count` entries of a caller's list.
 template <class T>
 uint64_t BytesOf(int32_t count) {
-  return sizeof(T) * static_cast<uint64_t>(std::max(count, 0));
+  return sizeof(T) * EntriesOf(count);
 }
 
-// The analyses write their results entry by entry while they still read their inputs. A result that
-// lies over an input is therefore gathered apart, in memory taken for that request alone, and
-// copied to the caller's list once the request has succeeded.
-class ResultsApart {
- public:
-  struct List {
-    const void* data;
-    uint64_t bytes;
-  };
+// The patches of which a fit reads or writes an entry. It refuses more than kMaxPatches before it
+// touches a list of patches, so that such lists are neither set aside nor read.
+uint64_t PatchesTouched(int32_t count) { return count <= kMaxPatches ? EntriesOf(count) : 0; }
 
-  explicit ResultsApart(std::initializer_list<List> inputs) {
-    std::copy(inputs.begin(), inputs.end(), inputs_.begin());
-    inputCount_ = inputs.size();
-  }
+// The values of the CLUT fit's table, three planes of size³ nodes; none for a size that it refuses.
+uint64_t TableValues(int32_t size) {
+  const bool served = size >= kMinClutSize && size <= kMaxCalibClutSize;
+  return served ? uint64_t{3} * size * size * size : 0;
+}
 
-  // Points `list` at room apart if its `count` entries lie over an input. False without memory.
-  template <class T>
-  bool Place(T*& list, int32_t count) {
-    const List result{list, BytesOf<T>(count)};
-    const auto overlaps = [&](const List& input) {
-      return input.data && zrq::Overlap(result.data, result.bytes, input.data, input.bytes);
-    };
-    if (!list || std::none_of(inputs_.begin(), inputs_.begin() + inputCount_, overlaps)) {
-      return true;
-    }
-    Moved& moved = moved_[movedCount_++];
-    if (!moved.room.Reserve(result.bytes)) return false;
-    moved.to = list;
-    moved.bytes = result.bytes;
-    list = reinterpret_cast<T*>(moved.room.data());
-    return true;
-  }
-
-  void CopyBack() const {
-    for (const Moved& moved : std::span(moved_).first(movedCount_)) {
-      std::memcpy(moved.to, moved.room.data(), moved.bytes);
-    }
-  }
-
- private:
-  struct Moved {
-    void* to = nullptr;
-    uint64_t bytes = 0;
-    Buffer room;
-  };
-
-  std::array<List, 3> inputs_{};
-  size_t inputCount_ = 0;
-  std::array<Moved, 2> moved_;
-  size_t movedCount_ = 0;
-};
+// Sets aside the curve of a gamma, of which a fit reads one entry for each of `levels`.
+bool CurveApart(ZRQ_COLOR_GAMMA& gamma, uint32_t levels, ListsApart& lists) {
+  return gamma.type != kGammaCurve || lists.Input(gamma.curve, levels);
+}
 
 ZR_ISP_STATUS LackOfMemory(const LogSource& log, const char* handler) {
   log.Error("[ColorCorrect]%s Malloc results failed", handler);
@@ -130,25 +93,26 @@ ZR_ISP_STATUS LackOfMemory(const LogSource& log, const char* handler) {
 ZR_ISP_STATUS CISP_ColorCorrect::CCMCalibProcess(CcmCalibParam& param) {
   constexpr uint32_t kPatchLevels = 256;  // Patches of the matrix fit have 8 bits.
   if (LacksCurve(param.stGamma, kPatchLevels)) return ZR_ISP_E_PARAMETER;
-  const ZRQISP_COLOR_CCM_CALIB_IN in{.gamma = GammaOf(param.stGamma),
-                                     .measured = AsPatches(param.pMeasured),
-                                     .reference = AsPatches(param.pReference),
-                                     .weights = param.pWeights,
-                                     .keepWhiteBalance = param.bKeepWhiteBalance,
-                                     .count = param.nPatchesNum,
-                                     .scale = param.nScale};
+  ZRQISP_COLOR_CCM_CALIB_IN in{.gamma = GammaOf(param.stGamma),
+                               .measured = AsPatches(param.pMeasured),
+                               .reference = AsPatches(param.pReference),
+                               .weights = param.pWeights,
+                               .keepWhiteBalance = param.bKeepWhiteBalance,
+                               .count = param.nPatchesNum,
+                               .scale = param.nScale};
   ZRQISP_COLOR_CCM_CALIB_OUT out{
       .corrected = reinterpret_cast<ZRQ_COLOR_PATCH_RGB8*>(param.pCorrected),
       .errors = param.pErrors};
-  ResultsApart results({{in.measured, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
-                        {in.reference, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
-                        {in.weights, BytesOf<float>(param.nPatchesNum)}});
-  if (!results.Place(out.corrected, param.nPatchesNum) ||
-      !results.Place(out.errors, param.nPatchesNum)) {
+  const uint64_t patches = PatchesTouched(param.nPatchesNum);
+  ListsApart lists({{in.measured, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
+                    {in.reference, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
+                    {in.weights, BytesOf<float>(param.nPatchesNum)}});
+  if (!CurveApart(in.gamma, kPatchLevels, lists) || !lists.Input(in.weights, patches) ||
+      !lists.Result(out.corrected, patches) || !lists.Result(out.errors, patches)) {
     return LackOfMemory(kLog, __func__);
   }
   if (const ZR_ISP_STATUS status = Run(kProcessCcmCalib, in, out)) return status;
-  results.CopyBack();
+  lists.CopyBack();
   Report(out.matrix.fixed, param.stMatrix);
   param.nResultNum = out.count;
   return ZR_ISP_OK;
@@ -170,12 +134,22 @@ ZR_ISP_STATUS CISP_ColorCorrect::CCMSaturationProcess(CcmSaturationParam& param)
 ZR_ISP_STATUS CISP_ColorCorrect::CLUTCalibProcess(ClutCalibParam& param) {
   if (LacksCurve(param.stGamma, LevelsOf(param.nBitDepth))) return ZR_ISP_E_PARAMETER;
   if (const ZR_ISP_STATUS status = ApplyParams()) return status;
-  const ZRQISP_COLOR_CLUT_CALIB_IN in{ChartOf(param), param.nBitDepth, param.nCLUTScale,
-                                      param.nCLUTSize, GammaOf(param.stGamma)};
+  ZRQISP_COLOR_CLUT_CALIB_IN in{ChartOf(param), param.nBitDepth, param.nCLUTScale, param.nCLUTSize,
+                                GammaOf(param.stGamma)};
   ZRQISP_COLOR_CLUT_CALIB_OUT out{.clut = {param.pTable},
                                   .fitted = reinterpret_cast<ZRQ_COLOR_PATCH_I32*>(param.pFitted),
                                   .errors = param.pErrors};
+  // The fit reads its patches before it writes, so only a misaligned list is set aside.
+  const uint64_t patches = PatchesTouched(param.nPatchesNum);
+  ListsApart lists;
+  if (!lists.Input(in.chart.measured, patches) || !lists.Input(in.chart.reference, patches) ||
+      !CurveApart(in.gamma, LevelsOf(param.nBitDepth), lists) ||
+      !lists.Result(out.clut.lattice, TableValues(param.nCLUTSize)) ||
+      !lists.Result(out.fitted, patches) || !lists.Result(out.errors, patches)) {
+    return LackOfMemory(kLog, __func__);
+  }
   if (const ZR_ISP_STATUS status = Run(kProcessClutCalib, in, out)) return status;
+  lists.CopyBack();
   param.nResultScale = out.clut.scale;
   param.nResultSize = out.clut.size;
   return ZR_ISP_OK;
@@ -218,14 +192,16 @@ ZR_ISP_STATUS CISP_ColorCorrect::ColorErrorCalculate(ColorErrorParam& param) {
     return ZR_ISP_E_PARAMETER;
   }
   ZRQISP_COLOR_ERROR_OUT out{param.pErrors};
-  ResultsApart results({{param.pMeasured, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
-                        {param.pReference, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)}});
-  if (!results.Place(out.errors, param.nPatchesNum)) return LackOfMemory(kLog, __func__);
+  ListsApart lists({{param.pMeasured, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
+                    {param.pReference, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)}});
+  if (!lists.Result(out.errors, EntriesOf(param.nPatchesNum))) {
+    return LackOfMemory(kLog, __func__);
+  }
   if (const ZR_ISP_STATUS status =
           Run(kProcessColorError, ZRQISP_COLOR_ERROR_IN{ChartOf(param), param.bSRGB}, out)) {
     return status;
   }
-  results.CopyBack();
+  lists.CopyBack();
   return ZR_ISP_OK;
 }
 
@@ -244,12 +220,14 @@ ZR_ISP_STATUS CISP_ColorCorrect::ImgRGBStatistics(RgbStatisticsParam& param) {
   }
   ZRQISP_COLOR_STATISTICS_OUT out{reinterpret_cast<ZRQ_COLOR_PATCH_RGB8*>(param.pColors)};
   // A rectangle that a colour overwrote after its check would lead outside the image.
-  ResultsApart results(
-      {{param.pImageBuf, GetPixelSize(param.nWidth, param.nHeight, param.enPixelType)},
-       {param.pRegions, BytesOf<ColorRegion>(param.nRegionNum)}});
-  if (!results.Place(out.colors, param.nRegionNum)) return LackOfMemory(kLog, __func__);
+  const uint64_t regions = EntriesOf(param.nRegionNum);
+  ListsApart lists({{param.pImageBuf, GetPixelSize(param.nWidth, param.nHeight, param.enPixelType)},
+                    {param.pRegions, BytesOf<ColorRegion>(param.nRegionNum)}});
+  if (!lists.Input(in.rois, regions) || !lists.Result(out.colors, regions)) {
+    return LackOfMemory(kLog, __func__);
+  }
   if (const ZR_ISP_STATUS status = Run(kProcessStatistics, in, out)) return status;
-  results.CopyBack();
+  lists.CopyBack();
   param.nResultNum = out.count;
   return ZR_ISP_OK;
 }

@@ -2,31 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 #include "src/ISPControl/Base/ImageRequest.h"
+#include "src/ISPControl/Base/ListsApart.h"
 #include "src/ISPControl/Denoise/ISP_Denoise.h"
-#include "src/Tools/Buffer.h"
 
 namespace zrisp {
-namespace {
 
 using namespace zrq::denoise;
 
 static_assert(sizeof(zrq::Region) == sizeof(ZRQISP_DENOISE_ROI));
-
-// Points `data` at a copy in `copy`, taken for this request alone, if its `bytes` are not aligned
-// for T. False without memory for the copy. Profiles and curves need none: the library copies
-// each of their fields in and out wherever they lie.
-template <class T>
-bool ReadAligned(const void*& data, uint64_t bytes, Buffer& copy) {
-  if (!data || bytes == 0 || IsAlignedFor<T>(data)) return true;
-  if (!copy.Reserve(bytes)) return false;
-  data = std::memcpy(copy.data(), data, bytes);
-  return true;
-}
-
-}  // namespace
 
 ZR_ISP_STATUS CISP_Denoise::NoiseEstInitProcess(NoiseEstInitParam& param) {
   uint32_t format = 0;
@@ -76,23 +61,19 @@ ZR_ISP_STATUS CISP_Denoise::NoiseEstProcess(NoiseEstParam& param) {
   }
   if (const ZR_ISP_STATUS status = CheckProfileBuffers(param, image.format)) return status;
 
-  // Deep samples and the rectangles may start at any byte.
-  const bool deep = HasSampleWords(param.enPixelType);
+  // Deep samples and the rectangles may start at any byte. Profiles and curves need no copy: the
+  // library copies each of their fields in and out wherever they lie.
   const void* pixels = param.pSrcBuf;
-  const void* rois = param.pRoi;
-  const uint64_t roiBytes = param.nRoiCount > 0 ? param.nRoiCount * sizeof(zrq::Region) : 0;
-  const auto noMemory = [](uint64_t bytes) {
-    kLog.Error("[Denoise]NoiseEstProcess Malloc aligned copy failed, NeedLen[%d]",
-               SaturateSize(bytes));
+  const auto* rois = reinterpret_cast<const zrq::Region*>(param.pRoi);
+  ListsApart lists;
+  if ((HasSampleWords(param.enPixelType) && !lists.InputAs<uint16_t>(pixels, imageSize)) ||
+      !lists.Input(rois, std::max(param.nRoiCount, 0))) {
+    kLog.Error("[Denoise]NoiseEstProcess Malloc aligned copy failed");
     return ZR_ISP_E_RESOURCE;
-  };
-  Buffer samples, rectangles;
-  if (deep && !ReadAligned<uint16_t>(pixels, imageSize, samples)) return noMemory(imageSize);
-  if (!ReadAligned<zrq::Region>(rois, roiBytes, rectangles)) return noMemory(roiBytes);
+  }
   image.plane[0] = image.planeAlt[0] = const_cast<void*>(pixels);
 
-  const ZRQISP_DENOISE_NE_IN in{&image, static_cast<const zrq::Region*>(rois), param.nRoiCount,
-                                param.fGain};
+  const ZRQISP_DENOISE_NE_IN in{&image, rois, param.nRoiCount, param.fGain};
   ZRQISP_DENOISE_NE_OUT out{.pNoiseProfile = param.pNoiseProfile,
                             .pUSBNoiseProfile = param.pUSBNoiseProfile};
   const uint32_t type = IsBayer(param.enPixelType) ? kProcessBayerEstimate : kProcessMonoEstimate;

@@ -1,6 +1,7 @@
 #include "src/ISPControl/LSC/ISP_LSC.h"
 
 #include "src/ISPControl/Base/ImageRequest.h"
+#include "src/ISPControl/Base/ListsApart.h"
 
 namespace zrisp {
 namespace {
@@ -75,7 +76,15 @@ ZR_ISP_STATUS CISP_LSC::LSCCalibProcess(LscCalibParam& param) {
   if (const ZR_ISP_STATUS status = HaveCalibrationInstance(param)) return status;
   if (const ZR_ISP_STATUS status = ApplyParams()) return status;
 
-  const QEL_LSC_IN in{param.pCalibBuf, param.pSrcBuf};
+  // The calibration reads the whole flat field before it writes a gain, so only a misaligned buffer
+  // is set aside.
+  QEL_LSC_IN in{param.pCalibBuf, param.pSrcBuf};
+  ListsApart lists;
+  if ((HasSampleWords(param.enSrcPixelType) && !lists.InputAs<uint16_t>(in.source, sourceBytes)) ||
+      !lists.Result(in.gainMap, mapBytes / sizeof(QEL_LSC_GAIN_MAP))) {
+    kLog.Error("[LSC]LSCCalibProcess malloc copy failed");
+    return ZR_ISP_E_RESOURCE;
+  }
   const QEL_LSC_OUT out{};
   const Stopwatch stopwatch;
   if (const ZR_ISP_STATUS status = QEL_LSC_Process(handle_, &in, &out)) {
@@ -83,6 +92,7 @@ ZR_ISP_STATUS CISP_LSC::LSCCalibProcess(LscCalibParam& param) {
                param.enSrcPixelType, param.nCalibBufSize, status);
     return status;
   }
+  lists.CopyBack();
   param.nCalibBufLen = SaturateSize(mapBytes);
   kLog.Success("[LSC]LSCCalibProcess Process success, enPixelType[%x], nCalibBufLen[%d], cost[%f]",
                param.enSrcPixelType, param.nCalibBufLen, stopwatch.Milliseconds());

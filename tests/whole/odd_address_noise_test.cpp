@@ -248,7 +248,7 @@ Outcome ParseProfile(const Handle& handle, const std::vector<uint8_t>& content,
   return outcome;
 }
 
-TEST(NoiseAddresses, EstimationGivesTheAlignedProfilesAtAnyAddress) {
+TEST(OddAddressNoise, EstimationGivesTheAlignedProfilesAtAnyAddress) {
   const Handle handle(ZR_ISP_TYPE_NOISE_ESTIMATE, kWidth, kHeight);
   ASSERT_EQ(handle.status(), ZR_ISP_OK);
   for (const uint32_t pixelType :
@@ -261,7 +261,7 @@ TEST(NoiseAddresses, EstimationGivesTheAlignedProfilesAtAnyAddress) {
   }
 }
 
-TEST(NoiseAddresses, ProfileToolsGiveTheAlignedResultsAtAnyAddress) {
+TEST(OddAddressNoise, ProfileToolsGiveTheAlignedResultsAtAnyAddress) {
   const Handle tools(ZR_ISP_TYPE_NOISE_PROFILE_TRANS, kWidth, kHeight);
   ASSERT_EQ(tools.status(), ZR_ISP_OK);
   const struct {
@@ -287,7 +287,7 @@ TEST(NoiseAddresses, ProfileToolsGiveTheAlignedResultsAtAnyAddress) {
 }
 
 // Samples that need a copy get none: the request writes nothing, and the next run is as before.
-TEST(NoiseAddresses, WithoutMemoryForACopyEstimationFailsAndChangesNothing) {
+TEST(OddAddressNoise, WithoutMemoryForACopyEstimationFailsAndChangesNothing) {
   if (!heap::CanFail()) GTEST_SKIP() << "The heap cannot be made to fail.";
   const Handle handle(ZR_ISP_TYPE_NOISE_ESTIMATE, kWidth, kHeight);
   const auto offsets = [](int buffer) { return buffer == 0 ? 1 : 0; };
