@@ -29,6 +29,8 @@ inline constexpr ZRQ_STATUS kErrRange = 0x10000012;
 inline constexpr ZRQ_STATUS kErrCount = 0x10000013;
 inline constexpr ZRQ_STATUS kErrNullPointer = 0x10000014;
 inline constexpr ZRQ_STATUS kErrMemLimit = 0x10000015;
+// The system has refused something, such as a thread: the process or its user is at a limit.
+inline constexpr ZRQ_STATUS kErrNoResource = 0x10000016;
 inline constexpr ZRQ_STATUS kErrInvalidValue = 0x10000019;
 inline constexpr ZRQ_STATUS kErrWorkImageSize = 0x1000001A;
 inline constexpr ZRQ_STATUS kErrWorkImageStep = 0x1000001B;

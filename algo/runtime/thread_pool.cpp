@@ -145,7 +145,7 @@ ZRQ_STATUS ZrqThreadPoolCreate(int32_t nThreadNum, void* pMem, uint32_t nSize, u
     auto* slot = new (pool->Slots().data() + i) ZrqThreadPoolSlot{.index = i, .pool = pool};
     if (!os::StartThread(&slot->thread, Worker, slot)) {
       ZrqThreadPoolDestroy(pool);
-      return kErrInvalidValue;
+      return kErrNoResource;
     }
     ++pool->threads;
   }

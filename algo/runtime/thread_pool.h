@@ -19,7 +19,8 @@ using ZrqThreadPoolTask = uint32_t (*)(void* ctx, int32_t start, int32_t count,
 
 int32_t ZrqGetProcessorCount();
 
-// A thread count of 0 means one per processor, but at most 64.
+// A thread count of 0 means one per processor, but at most 64. When the system refuses a worker,
+// Create joins those that have started and answers kErrNoResource.
 ZRQ_STATUS ZrqThreadPoolGetMemSize(int32_t nThreadNum, uint32_t* pnSize, uint32_t* pnAlign);
 ZRQ_STATUS ZrqThreadPoolCreate(int32_t nThreadNum, void* pMem, uint32_t nSize, uint32_t nAlign,
                                ZRQ_THREAD_POOL** ppPool);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/handle.h"
+#include "tests/support/heap.h"
 
 namespace zrisp::test {
 namespace {
@@ -77,6 +78,20 @@ TEST(Handles, StartAWorkerForEachProcessorTheCallerMayUse) {
     EXPECT_EQ(withDefault, CountThreads());
     EXPECT_GT(withDefault, before);
   });
+}
+
+TEST(Handles, KeepTheirThreadCountWhenTheSystemRefusesANewOne) {
+  const Handle cfa(ZR_ISP_TYPE_CFA, 8, 8);
+  ASSERT_EQ(cfa.Set("ThreadNum", 3), ZR_ISP_OK);
+  {
+    const heap::ThreadRefusal refusal(1);
+    EXPECT_EQ(cfa.Set("ThreadNum", 5), ZR_ISP_E_RESOURCE);
+  }
+  EXPECT_EQ(cfa.Get<ParamValueInteger>("ThreadNum").CurValue, 3);
+  const Picture raw = Picture::Noise(ZR_PIXEL_BAYER_RG8, 8, 8);
+  Picture result(ZR_PIXEL_RGB8, 8, 8);
+  EXPECT_EQ(cfa.Process(raw, result), ZR_ISP_OK);
+  EXPECT_EQ(cfa.Set("ThreadNum", 5), ZR_ISP_OK);
 }
 
 TEST(Handles, AreNotCreatedFromBadArguments) {

@@ -31,9 +31,12 @@ std::atomic<uint64_t> g_allocations = 0;
 std::atomic<size_t> g_liveBytes = 0;
 std::atomic<size_t> g_limit = size_t{1} << 40;
 std::atomic<uint8_t> g_rubbish = 0xA5;
-thread_local int g_untilFailure = 0;  // 1 if the next one fails, and 0 if none will.
+std::atomic<int> g_unjoinedThreads = 0;
+thread_local int g_untilFailure = 0;         // 1 if the next one fails, and 0 if none will.
+thread_local int g_threadsUntilRefusal = 0;  // Likewise for threads alone.
 
-bool IsFailureDue() { return g_untilFailure > 0 && --g_untilFailure == 0; }
+bool IsDue(int& countdown) { return countdown > 0 && --countdown == 0; }
+bool IsFailureDue() { return IsDue(g_untilFailure); }
 
 // The page after the block cannot be touched.
 void* Map(size_t size) {
@@ -92,6 +95,7 @@ void Free(void* block) {
 
 uint64_t Allocations() { return g_allocations; }
 size_t LiveBytes() { return g_liveBytes; }
+int UnjoinedThreads() { return g_unjoinedThreads; }
 void SetRubbish(uint8_t byte) { g_rubbish = byte; }
 uint8_t Rubbish() { return g_rubbish; }
 void SetLimit(size_t bytes) { g_limit = bytes; }
@@ -99,6 +103,10 @@ void SetLimit(size_t bytes) { g_limit = bytes; }
 Failure::Failure(int successes) { g_untilFailure = successes + 1; }
 Failure::~Failure() { g_untilFailure = 0; }
 bool Failure::HasHappened() const { return g_untilFailure == 0; }
+
+ThreadRefusal::ThreadRefusal(int successes) { g_threadsUntilRefusal = successes + 1; }
+ThreadRefusal::~ThreadRefusal() { g_threadsUntilRefusal = 0; }
+bool ThreadRefusal::HasHappened() const { return g_threadsUntilRefusal == 0; }
 
 bool CanFail() {
   const Failure failure(0);
@@ -132,9 +140,20 @@ void* operator new[](size_t size) { return OrThrow(Allocate(size)); }
 void operator delete[](void* block) noexcept { Free(block); }
 void operator delete[](void* block, size_t) noexcept { Free(block); }
 
-// The linker sends every call of pthread_create here.
+// The linker sends every call of pthread_create and pthread_join here.
 extern "C" decltype(pthread_create) __real_pthread_create;
+extern "C" decltype(pthread_join) __real_pthread_join;
+
 extern "C" int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attributes,
                                      void* (*function)(void*), void* argument) {
-  return IsFailureDue() ? EAGAIN : __real_pthread_create(thread, attributes, function, argument);
+  if (IsFailureDue() || IsDue(g_threadsUntilRefusal)) return EAGAIN;
+  const int result = __real_pthread_create(thread, attributes, function, argument);
+  if (result == 0) ++g_unjoinedThreads;
+  return result;
+}
+
+extern "C" int __wrap_pthread_join(pthread_t thread, void** result) {
+  const int error = __real_pthread_join(thread, result);
+  if (error == 0) --g_unjoinedThreads;
+  return error;
 }

@@ -1,5 +1,5 @@
-// The library as a whole: every ISP type when memory runs out, on many threads, and for a long
-// time.
+// The library as a whole: every ISP type when memory or threads run out, on many threads, and for a
+// long time.
 
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
@@ -7,7 +7,10 @@
 
 #include <fstream>
 #include <map>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/support/files.h"
 #include "tests/support/handle.h"
@@ -32,10 +35,11 @@ class WholeLibrary : public testing::Test {
     types_.push_back(ZR_ISP_TYPE_PIPELINE);
   }
 
-  Outcome Use(uint32_t ispType) const {
+  Outcome Use(uint32_t ispType) const { return Use(ispType, configuration_); }
+  Outcome Use(uint32_t ispType, const std::string& configuration) const {
     Choices none;
     Client client(ispType, none);
-    Outcome outcome{client.Create(configuration_.c_str())};
+    Outcome outcome{client.Create(configuration.c_str())};
     if (outcome.creation != ZR_ISP_OK) return outcome;
     client.SwitchEverythingOn();
     outcome.threads = client.SetThreadNum(2);
@@ -100,6 +104,43 @@ TEST_F(WholeLibrary, AFailedAllocationIsAnErrorAndLeaksNothing) {
       // Only the log can be done without.
       if (!outcome.creation && outcome.threads == expected.threads && !outcome.work) {
         ASSERT_EQ(outcome.digest, expected.digest);
+      }
+    }
+  }
+}
+
+TEST_F(WholeLibrary, AWorkerThatCannotStartIsAResourceErrorAndLeavesNothing) {
+  // Holds the logger's thread, so that every thread a use starts is a worker of its modules.
+  const Handle logging(ZR_ISP_TYPE_LSC, 8, 8);
+  std::vector<std::pair<uint32_t, std::string>> uses;
+  for (const uint32_t type : types_) uses.emplace_back(type, configuration_);
+  // The first stage's workers have started when the second's cannot.
+  uses.emplace_back(ZR_ISP_TYPE_PIPELINE, WriteConfiguration({"CFA", "Sharpen"}));
+  for (const auto& [type, configuration] : uses) {
+    const Outcome expected = Use(type, configuration);
+    ASSERT_EQ(expected.creation, ZR_ISP_OK);
+    for (int successes = 0;; ++successes) {
+      SCOPED_TRACE(testing::Message() << "thread " << successes << " of " << std::hex << type);
+      const size_t bytes = heap::LiveBytes();
+      const int threads = heap::UnjoinedThreads();
+      Outcome outcome;
+      {
+        const heap::ThreadRefusal refusal(successes);
+        outcome = Use(type, configuration);
+        if (!refusal.HasHappened()) {
+          EXPECT_EQ(outcome.digest, expected.digest);
+          break;
+        }
+      }
+      ASSERT_EQ(heap::LiveBytes(), bytes);
+      ASSERT_EQ(heap::UnjoinedThreads(), threads);
+      if (outcome.creation != ZR_ISP_OK) {
+        EXPECT_EQ(outcome.creation, ZR_ISP_E_RESOURCE);
+      } else {
+        // The new count is refused, and the handle goes on with the one it had.
+        EXPECT_EQ(outcome.threads, ZR_ISP_E_RESOURCE);
+        EXPECT_EQ(outcome.work, expected.work);
+        EXPECT_EQ(outcome.digest, expected.digest);
       }
     }
   }

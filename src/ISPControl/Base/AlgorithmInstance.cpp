@@ -10,6 +10,8 @@ ZR_ISP_STATUS ThreadPool::CreateThreadHandle(int32_t* pnThreadNum) {
   if (status != ZR_ISP_OK) return status;
   if (!memory_.Reserve(size)) return ZR_ISP_E_RESOURCE;
   status = zrq::ZrqThreadPoolCreate(*pnThreadNum, memory_.data(), size, alignment, &pool_);
+  // A refused thread has run out like memory, and is answered alike.
+  if (status == zrq::kErrNoResource) return ZR_ISP_E_RESOURCE;
   return status != ZR_ISP_OK ? status : zrq::ZrqThreadPoolGetThreadNum(pool_, pnThreadNum);
 }
 

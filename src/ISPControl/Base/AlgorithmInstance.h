@@ -18,7 +18,8 @@ class ThreadPool {
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  // A count of 0 asks for one thread per processor, and is replaced by the real count.
+  // A count of 0 asks for one thread per processor, and is replaced by the real count. Without the
+  // memory or the threads it answers ZR_ISP_E_RESOURCE.
   ZR_ISP_STATUS CreateThreadHandle(int32_t* pnThreadNum);
   void Reset();
   zrq::ZRQ_THREAD_POOL* get() const { return pool_; }

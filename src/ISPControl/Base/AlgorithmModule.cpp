@@ -1,5 +1,7 @@
 #include "src/ISPControl/Base/AlgorithmModule.h"
 
+#include <utility>
+
 namespace zrisp {
 
 ZR_ISP_STATUS AlgorithmModule::InitInstance(const InitInfo& info, uint32_t nModuEnable) {
@@ -28,11 +30,18 @@ ZR_ISP_STATUS AlgorithmModule::StoreThreadNum(ParamRecord& record, const ParamRe
                                               LogFormat<const char*, int32_t, ZR_ISP_STATUS> line) {
   // Without an instance the same count is tried again: success always means the module can run.
   const int32_t threads = IntegerOf(&updated);
-  if (threads == IntegerOf(&record) && instance_.handle()) return ZR_ISP_OK;
-  record = updated;
+  const bool running = instance_.handle() != nullptr;
+  if (threads == IntegerOf(&record) && running) return ZR_ISP_OK;
+  const ParamRecord previous = std::exchange(record, updated);
+  // The old instance goes first, so that the new one has its threads and memory to take.
   DestroyInstance();
   const ZR_ISP_STATUS status = CreateInstance(threads);
   log.Info(line, updated.szName, threads, status);
+  // What the system could not give now may come back: a module that ran goes on as it was.
+  if (status == ZR_ISP_E_RESOURCE && running) {
+    record = previous;
+    CreateInstance(IntegerOf(&record));
+  }
   return status;
 }
 

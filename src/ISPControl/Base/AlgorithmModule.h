@@ -41,6 +41,7 @@ class AlgorithmModule : public CISP_Base {
                             const CreationTexts& texts) const;
 
   // The part of StoreValue for "ThreadNum". The line is given the name, the count and the result.
+  // A count refused for want of threads or memory leaves the module with the count it had.
   ZR_ISP_STATUS StoreThreadNum(ParamRecord& record, const ParamRecord& updated,
                                const LogSource& log,
                                LogFormat<const char*, int32_t, ZR_ISP_STATUS> line);

@@ -77,10 +77,12 @@ TEST(ThreadPool, HasAtMost64Workers) {
 }
 
 TEST(ThreadPool, FailsWholeWhenAWorkerDoesNotStart) {
+  const int threads = heap::UnjoinedThreads();
   const heap::Failure failure(3);  // After its memory and two workers.
   const Pool pool(4);
-  EXPECT_EQ(pool.status, kErrInvalidValue);
+  EXPECT_EQ(pool.status, ZR_ISP_E_RESOURCE);
   EXPECT_EQ(pool.get(), nullptr);
+  EXPECT_EQ(heap::UnjoinedThreads(), threads);
 }
 
 TEST(ThreadPool, BindsItsWorkers) {
