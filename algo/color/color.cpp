@@ -20,9 +20,10 @@ constexpr uint32_t kMemAttribute = 0;
 constexpr uint32_t kPipelineModules = kModuleCcm | kModuleSixAxisCalc | kModuleGamma | kModuleWb;
 
 constexpr ProcessEntry<Handle> kEntries[] = {
-    {kProcessCcmCalib, kModuleCcmCalib, kTyped<&ZrqColorCcmCalib>},
+    {kProcessCcmCalib, kModuleCcmCalib, kTyped<&ZrqColorCcmCalib>, kTyped<&ZrqColorCcmCalibChecks>},
     {kProcessCcm, kModuleCcm, kTyped<&ZrqColorCcmApply>},
-    {kProcessClutCalib, kModuleClutCalib, kTyped<&ZrqColorClutCalib>},
+    {kProcessClutCalib, kModuleClutCalib, kTyped<&ZrqColorClutCalib>,
+     kTyped<&ZrqColorClutCalibChecks>},
     {kProcessClutCalc, kModuleClutCalc, kTyped<&ZrqColorClutApplyCalc>},
     {kProcessClutLookup, kModuleClutLookup, kTyped<&ZrqColorClutApplyLookup>},
     {kProcessSixAxisCalc, kModuleSixAxisCalc, kTyped<&ZrqColorSixAxisApplyCalc>},
@@ -37,7 +38,8 @@ constexpr ProcessEntry<Handle> kEntries[] = {
     {kProcessColorError, kModuleColorError, kTyped<&ZrqColorErrorCalc>},
     {kProcessMerge, kModuleMerge, kTyped<&ZrqColorParamsMerge>},
     {kProcessExposure, kModuleExposure, kTyped<&ZrqColorExposureRecommend>},
-    {kProcessStatistics, kModuleStatistics, kTyped<&ZrqColorRgbStatistics>},
+    {kProcessStatistics, kModuleStatistics, kTyped<&ZrqColorRgbStatistics>,
+     kTyped<&ZrqColorRgbStatisticsChecks>},
 };
 
 // Not a constant, because the range of the last key depends on the machine.
@@ -115,6 +117,11 @@ ZRQ_STATUS ZRQISP_COLOR_SetConfig(void* handle, uint32_t type, const void* block
 ZRQ_STATUS ZRQISP_COLOR_Process(void* handle, uint32_t type, void* in, uint32_t inSize, void* out,
                                 uint32_t outSize) {
   return RunProcessEntry<Handle>(kEntries, handle, type, in, inSize, out, outSize);
+}
+
+ZRQ_STATUS ZRQISP_COLOR_Check(void* handle, uint32_t type, void* in, uint32_t inSize, void* out,
+                              uint32_t outSize) {
+  return CheckProcessEntry<Handle>(kEntries, handle, type, in, inSize, out, outSize);
 }
 
 }  // namespace zrq::color

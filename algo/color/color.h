@@ -375,5 +375,10 @@ ZRQ_STATUS ZRQISP_COLOR_Create(const ZRQISP_COLOR_CREATE_PARAM* param, MemTab* t
 ZRQ_STATUS ZRQISP_COLOR_SetConfig(void* handle, uint32_t type, const void* block, uint32_t size);
 ZRQ_STATUS ZRQISP_COLOR_Process(void* handle, uint32_t type, void* in, uint32_t inSize, void* out,
                                 uint32_t outSize);
+// What Process answers before it reads a list of the request in full, such as its regions or
+// patches, with no more of them read than Process reads by then, and nothing changed. The caller
+// can then set aside what the request will read, and no more. Requests without lists pass.
+ZRQ_STATUS ZRQISP_COLOR_Check(void* handle, uint32_t type, void* in, uint32_t inSize, void* out,
+                              uint32_t outSize);
 
 }  // namespace zrq::color

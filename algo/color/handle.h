@@ -90,4 +90,12 @@ ZRQ_STATUS ZrqColorExposureRecommend(Handle& handle, const ZRQISP_COLOR_EXPOSURE
 ZRQ_STATUS ZrqColorRgbStatistics(Handle& handle, const ZRQISP_COLOR_STATISTICS_IN& in,
                                  ZRQISP_COLOR_STATISTICS_OUT& out);
 
+// What the requests with lists of 16- or 32-bit values answer before they read those in full.
+ZRQ_STATUS ZrqColorCcmCalibChecks(Handle& handle, const ZRQISP_COLOR_CCM_CALIB_IN& in,
+                                  const ZRQISP_COLOR_CCM_CALIB_OUT& out);
+ZRQ_STATUS ZrqColorClutCalibChecks(Handle& handle, const ZRQISP_COLOR_CLUT_CALIB_IN& in,
+                                   const ZRQISP_COLOR_CLUT_CALIB_OUT& out);
+ZRQ_STATUS ZrqColorRgbStatisticsChecks(Handle& handle, const ZRQISP_COLOR_STATISTICS_IN& in,
+                                       const ZRQISP_COLOR_STATISTICS_OUT& out);
+
 }  // namespace zrq::color

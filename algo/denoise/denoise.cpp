@@ -65,19 +65,25 @@ ZRQ_STATUS Initialize(ZrqDenoiseHandle& handle, void* in, uint32_t inSize, void*
   return ZrqDenoiseNoiseEstInit(handle.Run(kFamily), *static_cast<ZRQISP_DENOISE_NEINIT_IN*>(in));
 }
 
-template <Family kFamily>
+// `Entry` is the estimation, or its checks.
+template <Family kFamily, auto Entry>
 ZRQ_STATUS Estimate(ZrqDenoiseHandle& handle, void* in, uint32_t inSize, void* out,
                     uint32_t outSize) {
   if (!handle.Run(kFamily).IsInitialized()) return kErrNotInitialized;
-  return WithBlocks<&ZrqDenoiseNoiseEstFront<kFamily>>(handle, in, inSize, out, outSize);
+  return WithBlocks<Entry>(handle, in, inSize, out, outSize);
 }
+
+template <Family kFamily>
+constexpr auto kEstimate = Estimate<kFamily, &ZrqDenoiseNoiseEstFront<kFamily>>;
+template <Family kFamily>
+constexpr auto kCheckEstimate = Estimate<kFamily, &ZrqDenoiseNoiseEstChecks<kFamily>>;
 
 constexpr ProcessEntry<ZrqDenoiseHandle> kEntries[] = {
     {kProcessBayerEstimateInit, kModuleBayerEstimation, Initialize<kBayer>},
-    {kProcessBayerEstimate, kModuleBayerEstimation, Estimate<kBayer>},
+    {kProcessBayerEstimate, kModuleBayerEstimation, kEstimate<kBayer>, kCheckEstimate<kBayer>},
     {kProcessBayerSpatial, kModuleBayerSpatial, WithBlocks<&ZrqDenoiseSpatialFront<kBayer>>},
     {kProcessMonoEstimateInit, kModuleMonoEstimation, Initialize<kMono>},
-    {kProcessMonoEstimate, kModuleMonoEstimation, Estimate<kMono>},
+    {kProcessMonoEstimate, kModuleMonoEstimation, kEstimate<kMono>, kCheckEstimate<kMono>},
     {kProcessMonoSpatial, kModuleMonoSpatial, WithBlocks<&ZrqDenoiseSpatialFront<kMono>>},
     {kProcessSetGainParams, kModuleGainParams, WithBlocks<&ZrqDenoiseProfileSetGainParams>},
     {kProcessParse, 0, WithBlocks<&ZrqDenoiseProfileParse>},
@@ -172,6 +178,24 @@ ZRQ_STATUS Ask(const ZrqDenoiseHandle& handle, void* block, uint32_t size) {
   return size == sizeof(Block) ? Answer(handle, *static_cast<Block*>(block)) : kErrConfigSize;
 }
 
+using Entry = ProcessEntry<ZrqDenoiseHandle>;
+
+// A handle without the modules of a type it knows answers kErrFailed, and a request without checks
+// of its own passes them.
+template <Entry::Function Entry::*kFunction>
+ZRQ_STATUS CallEntry(void* handle, uint32_t type, void* in, uint32_t inSize, void* out,
+                     uint32_t outSize) {
+  if (!handle) return kErrNullPointer;
+  ZrqDenoiseHandle& self = *static_cast<ZrqDenoiseHandle*>(handle);
+  for (const Entry& entry : kEntries) {
+    if (entry.type != type) continue;
+    if ((self.nModuEnable & entry.modules) != entry.modules) return kErrFailed;
+    const Entry::Function function = entry.*kFunction;
+    return function ? function(self, in, inSize, out, outSize) : kOk;
+  }
+  return kErrProcessType;
+}
+
 }  // namespace
 
 ZRQ_STATUS ZRQISP_DENOISE_GetMemSize(const CreateParam* param, MemTab* table) {
@@ -238,14 +262,12 @@ ZRQ_STATUS ZRQISP_DENOISE_GetConfig(void* handle, uint32_t type, void* block, ui
 // own for a type whose module is not enabled.
 ZRQ_STATUS ZRQISP_DENOISE_Process(void* handle, uint32_t type, void* in, uint32_t inSize, void* out,
                                   uint32_t outSize) {
-  if (!handle) return kErrNullPointer;
-  ZrqDenoiseHandle& self = *static_cast<ZrqDenoiseHandle*>(handle);
-  for (const ProcessEntry<ZrqDenoiseHandle>& entry : kEntries) {
-    if (entry.type != type) continue;
-    if ((self.nModuEnable & entry.modules) != entry.modules) return kErrFailed;
-    return entry.run(self, in, inSize, out, outSize);
-  }
-  return kErrProcessType;
+  return CallEntry<&Entry::run>(handle, type, in, inSize, out, outSize);
+}
+
+ZRQ_STATUS ZRQISP_DENOISE_Check(void* handle, uint32_t type, void* in, uint32_t inSize, void* out,
+                                uint32_t outSize) {
+  return CallEntry<&Entry::check>(handle, type, in, inSize, out, outSize);
 }
 
 }  // namespace zrq::denoise

@@ -246,5 +246,10 @@ ZRQ_STATUS ZRQISP_DENOISE_SetConfig(void* handle, uint32_t type, const void* blo
 ZRQ_STATUS ZRQISP_DENOISE_GetConfig(void* handle, uint32_t type, void* block, uint32_t size);
 ZRQ_STATUS ZRQISP_DENOISE_Process(void* handle, uint32_t type, void* in, uint32_t inSize, void* out,
                                   uint32_t outSize);
+// What Process answers before it reads a list of the request in full, such as its rectangles, with
+// no more of them read than Process reads by then, and nothing changed. The caller can then set
+// aside what the request will read, and no more. Requests without lists pass.
+ZRQ_STATUS ZRQISP_DENOISE_Check(void* handle, uint32_t type, void* in, uint32_t inSize, void* out,
+                                uint32_t outSize);
 
 }  // namespace zrq::denoise

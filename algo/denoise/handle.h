@@ -45,6 +45,10 @@ struct ZrqDenoiseHandle {
 };
 
 ZRQ_STATUS ZrqDenoiseNoiseEstInit(EstimationRun& run, const ZRQISP_DENOISE_NEINIT_IN& in);
+// What an estimation answers before it reads the rectangles in full.
+template <Family kFamily>
+ZRQ_STATUS ZrqDenoiseNoiseEstChecks(ZrqDenoiseHandle& handle, const ZRQISP_DENOISE_NE_IN& in,
+                                    const ZRQISP_DENOISE_NE_OUT& out);
 template <Family kFamily>
 ZRQ_STATUS ZrqDenoiseNoiseEstFront(ZrqDenoiseHandle& handle, const ZRQISP_DENOISE_NE_IN& in,
                                    ZRQISP_DENOISE_NE_OUT& out);

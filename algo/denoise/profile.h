@@ -11,15 +11,9 @@
 #include <span>
 
 #include "algo/denoise/denoise.h"
+#include "algo/runtime/unaligned.h"
 
 namespace zrq::denoise {
-
-template <class T>
-T LoadUnaligned(const void* at) {
-  T value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
 
 // A value that lies at any address.
 template <class T>

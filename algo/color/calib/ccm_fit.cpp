@@ -22,20 +22,6 @@ bool IsInvertible(const uint16_t* curve) {
   return std::is_sorted(curve, curve + kMaxLevel + 1) && curve[kMaxLevel] <= kMaxLevel;
 }
 
-ZRQ_STATUS CheckRequest(const Handle& handle, const ZRQISP_COLOR_CCM_CALIB_IN& in,
-                        const ZRQISP_COLOR_CCM_CALIB_OUT& out) {
-  const ZRQ_COLOR_GAMMA& gamma = in.gamma;
-  return FirstFailure({
-      {in.weights != nullptr, kErrNullPointer},
-      {in.measured && in.reference, kErrCcmNoPatches},
-      {in.count >= kMinPatches, kErrCcmFewPatches},
-      {in.count <= handle.nMaxPatchesNum, kErrTooManyPatches},
-      {IsEncoding(gamma) && HasExponent(gamma) && IsMatrixScale(in.scale), kErrRange},
-      {gamma.type != kGammaCurve || !gamma.curve || IsInvertible(gamma.curve), kErrRange},
-      {HasCurve(gamma) && out.corrected && out.errors, kErrNullPointer},
-  });
-}
-
 CcmPatches LoadPatches(const ZRQISP_COLOR_CCM_CALIB_IN& in, CcmPatch* patches) {
   uint16_t linear[kMaxLevel + 1];
   BuildLinearTable(in.gamma, kBits, linear, ToneRounding::kMatrixFit);
@@ -116,9 +102,23 @@ void Report(const Fit& fit, CcmPatches patches, const ZRQISP_COLOR_CCM_CALIB_IN&
 
 }  // namespace
 
+ZRQ_STATUS ZrqColorCcmCalibChecks(Handle& handle, const ZRQISP_COLOR_CCM_CALIB_IN& in,
+                                  const ZRQISP_COLOR_CCM_CALIB_OUT& out) {
+  const ZRQ_COLOR_GAMMA& gamma = in.gamma;
+  return FirstFailure({
+      {in.weights != nullptr, kErrNullPointer},
+      {in.measured && in.reference, kErrCcmNoPatches},
+      {in.count >= kMinPatches, kErrCcmFewPatches},
+      {in.count <= handle.nMaxPatchesNum, kErrTooManyPatches},
+      {IsEncoding(gamma) && HasExponent(gamma) && IsMatrixScale(in.scale), kErrRange},
+      {gamma.type != kGammaCurve || !gamma.curve || IsInvertible(gamma.curve), kErrRange},
+      {HasCurve(gamma) && out.corrected && out.errors, kErrNullPointer},
+  });
+}
+
 ZRQ_STATUS ZrqColorCcmCalib(Handle& handle, const ZRQISP_COLOR_CCM_CALIB_IN& in,
                             ZRQISP_COLOR_CCM_CALIB_OUT& out) {
-  if (const ZRQ_STATUS status = CheckRequest(handle, in, out)) return status;
+  if (const ZRQ_STATUS status = ZrqColorCcmCalibChecks(handle, in, out)) return status;
   Carver scratch(handle.scratch.data());
   const CcmPatches patches = LoadPatches(in, scratch.Take<CcmPatch>(in.count));
   if (CountDistinct(patches) < kMinDistinctPatches) return kErrCcmFewPatches;

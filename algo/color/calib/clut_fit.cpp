@@ -9,34 +9,12 @@
 #include "algo/color/handle.h"
 #include "algo/color/numbers.h"
 #include "algo/color/trilinear.h"
+#include "algo/runtime/unaligned.h"
 
 namespace zrq::color {
 namespace {
 
 int MaxLevel(const ZRQISP_COLOR_CLUT_CALIB_IN& in) { return (1 << in.bits) - 1; }
-
-ZRQ_STATUS CheckRequest(const Handle& handle, const ZRQISP_COLOR_CLUT_CALIB_IN& in,
-                        const ZRQISP_COLOR_CLUT_CALIB_OUT& out) {
-  const int32_t count = in.chart.count;
-  const bool hasSize = in.size >= kMinClutSize && in.size <= handle.nMaxClutSize;
-  if (const ZRQ_STATUS status = FirstFailure({
-          {count >= 1, kErrClutPatchCount},
-          {count <= handle.nMaxPatchesNum, kErrTooManyPatches},
-          {in.chart.measured && in.chart.reference, kErrClutNoPatches},
-          {IsEncoding(in.gamma) && HasExponent(in.gamma), kErrRange},
-          {(in.bits == 8 || in.bits == 10 || in.bits == 12) && in.scale > 0, kErrRange},
-          {hasSize && count <= in.size * in.size * in.size, kErrRange},
-          {HasCurve(in.gamma) && out.clut.lattice && out.fitted && out.errors, kErrNullPointer},
-      })) {
-    return status;
-  }
-  const auto inRange = [&](const ZRQ_COLOR_PATCH_I32& patch) {
-    return std::ranges::min(patch) >= 0 && std::ranges::max(patch) <= MaxLevel(in);
-  };
-  const bool allInRange = std::all_of(in.chart.measured, in.chart.measured + count, inRange) &&
-                          std::all_of(in.chart.reference, in.chart.reference + count, inRange);
-  return allInRange ? kOk : kErrRange;
-}
 
 // In linear light from 0 to 1. The arrays' table undoes the gamma of the references.
 Chart<Color> Normalise(const ZRQISP_COLOR_CLUT_CALIB_IN& in, const CalibArrays& arrays) {
@@ -86,9 +64,35 @@ Color ZrqColorClutEvalF32(const ZRQ_COLOR_CLUT& clut, const Color& color) {
   });
 }
 
+ZRQ_STATUS ZrqColorClutCalibChecks(Handle& handle, const ZRQISP_COLOR_CLUT_CALIB_IN& in,
+                                   const ZRQISP_COLOR_CLUT_CALIB_OUT& out) {
+  const int32_t count = in.chart.count;
+  const bool hasSize = in.size >= kMinClutSize && in.size <= handle.nMaxClutSize;
+  if (const ZRQ_STATUS status = FirstFailure({
+          {count >= 1, kErrClutPatchCount},
+          {count <= handle.nMaxPatchesNum, kErrTooManyPatches},
+          {in.chart.measured && in.chart.reference, kErrClutNoPatches},
+          {IsEncoding(in.gamma) && HasExponent(in.gamma), kErrRange},
+          {(in.bits == 8 || in.bits == 10 || in.bits == 12) && in.scale > 0, kErrRange},
+          {hasSize && count <= in.size * in.size * in.size, kErrRange},
+          {HasCurve(in.gamma) && out.clut.lattice && out.fitted && out.errors, kErrNullPointer},
+      })) {
+    return status;
+  }
+  // Up to the first patch that fails, read where they lie.
+  const auto allInRange = [&](const ZRQ_COLOR_PATCH_I32* patches) {
+    for (int32_t i = 0; i < count; ++i) {
+      const ZRQ_COLOR_PATCH_I32 patch = EntryOf(patches, i);
+      if (std::ranges::min(patch) < 0 || std::ranges::max(patch) > MaxLevel(in)) return false;
+    }
+    return true;
+  };
+  return allInRange(in.chart.measured) && allInRange(in.chart.reference) ? kOk : kErrRange;
+}
+
 ZRQ_STATUS ZrqColorClutCalib(Handle& handle, const ZRQISP_COLOR_CLUT_CALIB_IN& in,
                              ZRQISP_COLOR_CLUT_CALIB_OUT& out) {
-  if (const ZRQ_STATUS status = CheckRequest(handle, in, out)) return status;
+  if (const ZRQ_STATUS status = ZrqColorClutCalibChecks(handle, in, out)) return status;
   if (!BuildLinearTable(in.gamma, in.bits, handle.calib.table, ToneRounding::kUsual))
     return kErrRange;
   const Chart<Color> chart = Normalise(in, handle.calib);

@@ -6,6 +6,7 @@
 
 #include "algo/color/checks.h"
 #include "algo/color/handle.h"
+#include "algo/runtime/unaligned.h"
 
 namespace zrq::color {
 namespace {
@@ -69,8 +70,8 @@ ZRQ_COLOR_PATCH_RGB8 Median(const ZRQ_IMAGE& image, const Region& region) {
 
 }  // namespace
 
-ZRQ_STATUS ZrqColorRgbStatistics(Handle& handle, const ZRQISP_COLOR_STATISTICS_IN& in,
-                                 ZRQISP_COLOR_STATISTICS_OUT& out) {
+ZRQ_STATUS ZrqColorRgbStatisticsChecks(Handle& handle, const ZRQISP_COLOR_STATISTICS_IN& in,
+                                       const ZRQISP_COLOR_STATISTICS_OUT& out) {
   const Layout layout(in.source);
   if (const ZRQ_STATUS status = FirstFailure({
           {layout.IsPackedRgb8(), kErrImageFormat},
@@ -81,9 +82,16 @@ ZRQ_STATUS ZrqColorRgbStatistics(Handle& handle, const ZRQISP_COLOR_STATISTICS_I
       })) {
     return status;
   }
-  const auto inside = [&](const Region& region) { return region.LiesIn(in.source); };
-  if (!std::all_of(in.rois, in.rois + in.count, inside)) return kErrInvalidValue;
+  // Up to the first region that fails, read where they lie.
+  for (int32_t i = 0; i < in.count; ++i) {
+    if (!EntryOf(in.rois, i).LiesIn(in.source)) return kErrInvalidValue;
+  }
+  return kOk;
+}
 
+ZRQ_STATUS ZrqColorRgbStatistics(Handle& handle, const ZRQISP_COLOR_STATISTICS_IN& in,
+                                 ZRQISP_COLOR_STATISTICS_OUT& out) {
+  if (const ZRQ_STATUS status = ZrqColorRgbStatisticsChecks(handle, in, out)) return status;
   const auto measure = in.method == kMedian ? Median : Mean;
   for (int i = 0; i < in.count; ++i) out.colors[i] = measure(in.source, in.rois[i]);
   out.count = in.count;

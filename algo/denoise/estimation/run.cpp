@@ -8,6 +8,7 @@
 #include "algo/denoise/estimation/plane_noise.h"
 #include "algo/denoise/gain_levels.h"
 #include "algo/denoise/image_checks.h"
+#include "algo/runtime/unaligned.h"
 
 namespace zrq::denoise {
 namespace {
@@ -24,11 +25,13 @@ ZRQ_STATUS CheckImageAndBuffers(const ZrqDenoiseHandle& handle, Family family,
   return hasBuffers ? kOk : kErrNullPointer;
 }
 
+// Up to the first rectangle that fails, read where they lie.
 ZRQ_STATUS CheckRois(const ZRQISP_DENOISE_NE_IN& in) {
   if (in.nRoiCount < 0) return kErrRoiCount;
   if (in.nRoiCount > 0 && !in.pRoi) return kErrNullPointer;
   const ZRQ_IMAGE& image = *in.pImage;
-  for (const Region& roi : std::span(in.pRoi, in.nRoiCount)) {
+  for (int32_t i = 0; i < in.nRoiCount; ++i) {
+    const Region roi = EntryOf(in.pRoi, i);
     if (roi.x < 0 || roi.x >= image.width || roi.y < 0 || roi.y >= image.height) {
       return kErrRoiOrigin;
     }
@@ -136,11 +139,17 @@ ZRQ_STATUS ZrqDenoiseNoiseEstInit(EstimationRun& run, const ZRQISP_DENOISE_NEINI
 }
 
 template <Family kFamily>
-ZRQ_STATUS ZrqDenoiseNoiseEstFront(ZrqDenoiseHandle& handle, const ZRQISP_DENOISE_NE_IN& in,
-                                   ZRQISP_DENOISE_NE_OUT& out) {
+ZRQ_STATUS ZrqDenoiseNoiseEstChecks(ZrqDenoiseHandle& handle, const ZRQISP_DENOISE_NE_IN& in,
+                                    const ZRQISP_DENOISE_NE_OUT& out) {
   if (const ZRQ_STATUS status = CheckImageAndBuffers(handle, kFamily, in.pImage, out))
     return status;
-  if (const ZRQ_STATUS status = CheckRois(in)) return status;
+  return CheckRois(in);
+}
+
+template <Family kFamily>
+ZRQ_STATUS ZrqDenoiseNoiseEstFront(ZrqDenoiseHandle& handle, const ZRQISP_DENOISE_NE_IN& in,
+                                   ZRQISP_DENOISE_NE_OUT& out) {
+  if (const ZRQ_STATUS status = ZrqDenoiseNoiseEstChecks<kFamily>(handle, in, out)) return status;
   const Region whole{0, 0, in.pImage->width, in.pImage->height};
   const Scene scene{*in.pImage,
                     in.nRoiCount > 0 ? std::span(in.pRoi, in.nRoiCount) : std::span(&whole, 1),
@@ -151,6 +160,8 @@ ZRQ_STATUS ZrqDenoiseNoiseEstFront(ZrqDenoiseHandle& handle, const ZRQISP_DENOIS
   return kOk;
 }
 
+template decltype(ZrqDenoiseNoiseEstChecks<kBayer>) ZrqDenoiseNoiseEstChecks<kBayer>;
+template decltype(ZrqDenoiseNoiseEstChecks<kMono>) ZrqDenoiseNoiseEstChecks<kMono>;
 template decltype(ZrqDenoiseNoiseEstFront<kBayer>) ZrqDenoiseNoiseEstFront<kBayer>;
 template decltype(ZrqDenoiseNoiseEstFront<kMono>) ZrqDenoiseNoiseEstFront<kMono>;
 

@@ -68,17 +68,12 @@ uint64_t BytesOf(int32_t count) {
   return sizeof(T) * EntriesOf(count);
 }
 
-// The patches of which a fit reads or writes an entry. It refuses more than kMaxPatches before it
-// touches a list of patches, so that such lists are neither set aside nor read.
-uint64_t PatchesTouched(int32_t count) { return count <= kMaxPatches ? EntriesOf(count) : 0; }
+// The values of the CLUT fit's table, three planes of size³ nodes, for a size that it serves.
+uint64_t TableValues(int32_t size) { return uint64_t{3} * size * size * size; }
 
-// The values of the CLUT fit's table, three planes of size³ nodes; none for a size that it refuses.
-uint64_t TableValues(int32_t size) {
-  const bool served = size >= kMinClutSize && size <= kMaxCalibClutSize;
-  return served ? uint64_t{3} * size * size * size : 0;
-}
-
-// Sets aside the curve of a gamma, of which a fit reads one entry for each of `levels`.
+// Sets aside the curve of a gamma, of which a fit reads one entry for each of `levels`. The curve
+// has a length of its own, which LacksCurve has checked, so it is set aside before the fit's
+// checks, which read it; the lists have only their count, which those checks bound.
 bool CurveApart(ZRQ_COLOR_GAMMA& gamma, uint32_t levels, ListsApart& lists) {
   return gamma.type != kGammaCurve || lists.Input(gamma.curve, levels);
 }
@@ -103,12 +98,14 @@ ZR_ISP_STATUS CISP_ColorCorrect::CCMCalibProcess(CcmCalibParam& param) {
   ZRQISP_COLOR_CCM_CALIB_OUT out{
       .corrected = reinterpret_cast<ZRQ_COLOR_PATCH_RGB8*>(param.pCorrected),
       .errors = param.pErrors};
-  const uint64_t patches = PatchesTouched(param.nPatchesNum);
   ListsApart lists({{in.measured, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
                     {in.reference, BytesOf<ZRQ_COLOR_PATCH_RGB8>(param.nPatchesNum)},
                     {in.weights, BytesOf<float>(param.nPatchesNum)}});
-  if (!CurveApart(in.gamma, kPatchLevels, lists) || !lists.Input(in.weights, patches) ||
-      !lists.Result(out.corrected, patches) || !lists.Result(out.errors, patches)) {
+  if (!CurveApart(in.gamma, kPatchLevels, lists)) return LackOfMemory(kLog, __func__);
+  if (const ZR_ISP_STATUS status = Check(kProcessCcmCalib, in, out)) return status;
+  const uint64_t patches = EntriesOf(param.nPatchesNum);
+  if (!lists.Input(in.weights, patches) || !lists.Result(out.corrected, patches) ||
+      !lists.Result(out.errors, patches)) {
     return LackOfMemory(kLog, __func__);
   }
   if (const ZR_ISP_STATUS status = Run(kProcessCcmCalib, in, out)) return status;
@@ -140,10 +137,11 @@ ZR_ISP_STATUS CISP_ColorCorrect::CLUTCalibProcess(ClutCalibParam& param) {
                                   .fitted = reinterpret_cast<ZRQ_COLOR_PATCH_I32*>(param.pFitted),
                                   .errors = param.pErrors};
   // The fit reads its patches before it writes, so only a misaligned list is set aside.
-  const uint64_t patches = PatchesTouched(param.nPatchesNum);
   ListsApart lists;
+  if (!CurveApart(in.gamma, LevelsOf(param.nBitDepth), lists)) return LackOfMemory(kLog, __func__);
+  if (const ZR_ISP_STATUS status = Check(kProcessClutCalib, in, out)) return status;
+  const uint64_t patches = EntriesOf(param.nPatchesNum);
   if (!lists.Input(in.chart.measured, patches) || !lists.Input(in.chart.reference, patches) ||
-      !CurveApart(in.gamma, LevelsOf(param.nBitDepth), lists) ||
       !lists.Result(out.clut.lattice, TableValues(param.nCLUTSize)) ||
       !lists.Result(out.fitted, patches) || !lists.Result(out.errors, patches)) {
     return LackOfMemory(kLog, __func__);
@@ -219,6 +217,7 @@ ZR_ISP_STATUS CISP_ColorCorrect::ImgRGBStatistics(RgbStatisticsParam& param) {
     return status;
   }
   ZRQISP_COLOR_STATISTICS_OUT out{reinterpret_cast<ZRQ_COLOR_PATCH_RGB8*>(param.pColors)};
+  if (const ZR_ISP_STATUS status = Check(kProcessStatistics, in, out)) return status;
   // A rectangle that a colour overwrote after its check would lead outside the image.
   const uint64_t regions = EntriesOf(param.nRegionNum);
   ListsApart lists({{param.pImageBuf, GetPixelSize(param.nWidth, param.nHeight, param.enPixelType)},

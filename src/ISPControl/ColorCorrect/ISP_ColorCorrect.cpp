@@ -164,8 +164,7 @@ ZR_ISP_STATUS CISP_ColorCorrect::Run(uint32_t processType, void* in, uint32_t in
   const Stopwatch stopwatch;
   if (const ZR_ISP_STATUS status =
           ZRQISP_COLOR_Process(instance().handle(), processType, in, inSize, out, outSize)) {
-    kLog.Error("ZRQISP_COLOR_Process failed, PrcType[%x], nRet[0x%08x]", processType, status);
-    return status;
+    return Failed(processType, status);
   }
   if (calibStatus != 0) {
     kLog.Error("ZRQISP_COLOR_Process failed, PrcType[%x], nRet[0x%08x], CalibStatus error[%d]",
@@ -175,6 +174,18 @@ ZR_ISP_STATUS CISP_ColorCorrect::Run(uint32_t processType, void* in, uint32_t in
   kLog.Success("ZRQISP_COLOR_Process success, PrcType[%x], cost[%f]", processType,
                stopwatch.Milliseconds());
   return ZR_ISP_OK;
+}
+
+ZR_ISP_STATUS CISP_ColorCorrect::Check(uint32_t processType, void* in, uint32_t inSize, void* out,
+                                       uint32_t outSize) {
+  const ZR_ISP_STATUS status =
+      ZRQISP_COLOR_Check(instance().handle(), processType, in, inSize, out, outSize);
+  return status ? Failed(processType, status) : ZR_ISP_OK;
+}
+
+ZR_ISP_STATUS CISP_ColorCorrect::Failed(uint32_t processType, ZR_ISP_STATUS status) {
+  kLog.Error("ZRQISP_COLOR_Process failed, PrcType[%x], nRet[0x%08x]", processType, status);
+  return status;
 }
 
 }  // namespace zrisp

@@ -38,6 +38,14 @@ class CISP_ColorCorrect final : public AlgorithmModule {
   }
   ZR_ISP_STATUS Run(uint32_t processType, void* in, uint32_t inSize, void* out, uint32_t outSize,
                     const int32_t& calibStatus);
+  // The checks that Run's request makes before it reads its lists in full, so that only lists that
+  // it will read are set aside. A failure is logged as Run logs it.
+  template <class In, class Out>
+  ZR_ISP_STATUS Check(uint32_t processType, In in, Out& out) {
+    return Check(processType, &in, sizeof in, &out, sizeof out);
+  }
+  ZR_ISP_STATUS Check(uint32_t processType, void* in, uint32_t inSize, void* out, uint32_t outSize);
+  static ZR_ISP_STATUS Failed(uint32_t processType, ZR_ISP_STATUS status);
 
   // An image handler is a list of steps that fill a job, of which the last sends it.
   struct Job;

@@ -54,6 +54,12 @@ class CISP_Denoise final : public AlgorithmModule {
     return zrq::denoise::ZRQISP_DENOISE_Process(instance().handle(), processType, &in, sizeof in,
                                                 &out, sizeof out);
   }
+  // The checks that Run's request makes before it reads its lists in full.
+  template <class In, class Out>
+  ZR_ISP_STATUS Check(uint32_t processType, In in, Out& out) {
+    return zrq::denoise::ZRQISP_DENOISE_Check(instance().handle(), processType, &in, sizeof in,
+                                              &out, sizeof out);
+  }
   template <class Block>
   ZR_ISP_STATUS Query(uint32_t query, Block& block) {
     return zrq::denoise::ZRQISP_DENOISE_GetConfig(instance().handle(), query, &block, sizeof block);

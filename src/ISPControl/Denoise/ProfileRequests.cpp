@@ -61,27 +61,30 @@ ZR_ISP_STATUS CISP_Denoise::NoiseEstProcess(NoiseEstParam& param) {
   }
   if (const ZR_ISP_STATUS status = CheckProfileBuffers(param, image.format)) return status;
 
-  // Deep samples and the rectangles may start at any byte. Profiles and curves need no copy: the
-  // library copies each of their fields in and out wherever they lie.
+  ZRQISP_DENOISE_NE_IN in{&image, reinterpret_cast<const zrq::Region*>(param.pRoi), param.nRoiCount,
+                          param.fGain};
+  ZRQISP_DENOISE_NE_OUT out{.pNoiseProfile = param.pNoiseProfile,
+                            .pUSBNoiseProfile = param.pUSBNoiseProfile};
+  const uint32_t type = IsBayer(param.enPixelType) ? kProcessBayerEstimate : kProcessMonoEstimate;
+  const auto failed = [&](ZR_ISP_STATUS status) {
+    kLog.Error("[Denoise]NoiseEstProcess Process failed, enEstPrcYype[%x], nRet[%x]", type, status);
+    return status;
+  };
+  // Deep samples and the rectangles may start at any byte, and are set aside only for a request
+  // that will read them all. Profiles and curves need no copy: the library copies each of their
+  // fields in and out wherever they lie.
+  if (const ZR_ISP_STATUS status = Check(type, in, out)) return failed(status);
   const void* pixels = param.pSrcBuf;
-  const auto* rois = reinterpret_cast<const zrq::Region*>(param.pRoi);
   ListsApart lists;
   if ((HasSampleWords(param.enPixelType) && !lists.InputAs<uint16_t>(pixels, imageSize)) ||
-      !lists.Input(rois, std::max(param.nRoiCount, 0))) {
+      !lists.Input(in.pRoi, std::max(param.nRoiCount, 0))) {
     kLog.Error("[Denoise]NoiseEstProcess Malloc aligned copy failed");
     return ZR_ISP_E_RESOURCE;
   }
   image.plane[0] = image.planeAlt[0] = const_cast<void*>(pixels);
 
-  const ZRQISP_DENOISE_NE_IN in{&image, rois, param.nRoiCount, param.fGain};
-  ZRQISP_DENOISE_NE_OUT out{.pNoiseProfile = param.pNoiseProfile,
-                            .pUSBNoiseProfile = param.pUSBNoiseProfile};
-  const uint32_t type = IsBayer(param.enPixelType) ? kProcessBayerEstimate : kProcessMonoEstimate;
   const Stopwatch stopwatch;
-  if (const ZR_ISP_STATUS status = Run(type, in, out)) {
-    kLog.Error("[Denoise]NoiseEstProcess Process failed, enEstPrcYype[%x], nRet[%x]", type, status);
-    return status;
-  }
+  if (const ZR_ISP_STATUS status = Run(type, in, out)) return failed(status);
   param.out_flag = out.out_flag;
   param.nNoiseProfileLen = out.out_flag ? out.nNoiseProfileSize : 0;
   param.nUSBNoiseProfileLen = out.out_flag ? out.nUSBNoiseProfileSize : 0;
