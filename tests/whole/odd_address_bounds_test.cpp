@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -23,6 +22,7 @@
 #include "tests/support/guarded.h"
 #include "tests/support/handle.h"
 #include "tests/support/picture.h"
+#include "tests/whole/charts.h"
 
 namespace zrisp::test {
 namespace {
@@ -124,28 +124,6 @@ std::vector<uint8_t> FieldsOf(const Field&... fields) {
                 reinterpret_cast<const uint8_t*>(&fields) + sizeof fields),
    ...);
   return bytes;
-}
-
-// A gamma of 1 / 2.2 over `levels` levels, or the same curve falling.
-std::vector<uint16_t> Curve(int levels, bool rising = true) {
-  std::vector<uint16_t> curve(levels);
-  const double max = levels - 1;
-  for (int i = 0; i < levels; ++i) {
-    curve[rising ? i : levels - 1 - i] =
-        static_cast<uint16_t>(std::lround(max * std::pow(i / max, 1 / 2.2)));
-  }
-  return curve;
-}
-
-// A chart's samples from 0 to `max`, and the same as a camera with dull colours sees them.
-template <class Sample>
-std::vector<Sample> Chart(int patches, int max, bool seen) {
-  std::vector<Sample> samples(3 * patches);
-  for (int i = 0; i < 3 * patches; ++i) {
-    const int level = 30 + i * i * 37 % 190;
-    samples[i] = static_cast<Sample>((seen ? 20 + level * 3 / 4 : level) * max / 255);
-  }
-  return samples;
 }
 
 // Noise estimation of a Mono8 image, in runs of one image.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -18,6 +17,7 @@
 #include "tests/support/heap.h"
 #include "tests/support/picture.h"
 #include "tests/whole/bytes.h"
+#include "tests/whole/charts.h"
 
 namespace zrisp::test {
 namespace {
@@ -112,27 +112,6 @@ std::vector<uint8_t> FieldsOf(const Field&... fields) {
   size_t at = 0;
   ((std::memcpy(bytes.data() + at, &fields, sizeof fields), at += sizeof fields), ...);
   return bytes;
-}
-
-// A gamma of 1 / 2.2 over `levels` levels, which a curve of type 2 gives entry by entry.
-std::vector<uint16_t> Curve(int levels) {
-  std::vector<uint16_t> curve(levels);
-  const double max = levels - 1;
-  for (int i = 0; i < levels; ++i) {
-    curve[i] = static_cast<uint16_t>(std::lround(max * std::pow(i / max, 1 / 2.2)));
-  }
-  return curve;
-}
-
-// A chart's samples from 0 to `max`, and the same as a camera with dull colours sees them.
-template <class Sample>
-std::vector<Sample> Chart(int patches, int max, bool seen) {
-  std::vector<Sample> samples(3 * patches);
-  for (int i = 0; i < 3 * patches; ++i) {
-    const int level = 30 + i * i * 37 % 190;
-    samples[i] = static_cast<Sample>((seen ? 20 + level * 3 / 4 : level) * max / 255);
-  }
-  return samples;
 }
 
 // A request of the handle's type with its buffers taken from the memory.
