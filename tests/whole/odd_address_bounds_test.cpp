@@ -126,7 +126,7 @@ std::vector<uint8_t> FieldsOf(const Field&... fields) {
   return bytes;
 }
 
-// Noise estimation of a Mono8 image, in runs of one image.
+// Noise estimation, of a Mono8 image unless it says otherwise, in runs of one image.
 struct Estimation {
   static constexpr uint32_t kIspType = ZR_ISP_TYPE_NOISE_ESTIMATE;
   std::vector<ZRQISP_DENOISE_ROI> rectangles = {{0, 0, 40, 30}, {20, 10, 40, 36}};
@@ -142,7 +142,7 @@ Answer Send(const Handle& handle, Lists& lists, const Estimation& request) {
   std::ranges::fill(profile, 0);
   std::ranges::fill(compact, 0);
   if (request.started) {
-    NoiseEstInitParam run{.enPixelType = ZR_PIXEL_MONO8, .nGainCount = 1};
+    NoiseEstInitParam run{.enPixelType = request.pixelType, .nGainCount = 1};
     EXPECT_EQ(handle.Process(ZR_ISP_PRC_NOISE_ESTIMATE_INIT, run), ZR_ISP_OK);
   }
   const Picture scene = Picture::Noise(request.pixelType, request.width, kSide);
@@ -305,6 +305,16 @@ std::vector<Row> Rows() {
          Estimation{.rectangles = {inside}, .count = kMost, .started = false}, kNotStarted),
       Of("estimation of an image wider than the handle",
          Estimation{.rectangles = {inside}, .count = 1000, .width = 80}, kImageSize),
+      Of("estimation of Bayer", Estimation{.pixelType = ZR_PIXEL_BAYER_RG8}, ZR_ISP_OK),
+      Of("estimation of Bayer, a rectangle outside, huge",
+         Estimation{.rectangles = oneOutside, .count = kHuge, .pixelType = ZR_PIXEL_BAYER_RG8},
+         kRoiOrigin),
+      Of("estimation of Bayer never started",
+         Estimation{.rectangles = {inside},
+                    .count = 1000,
+                    .started = false,
+                    .pixelType = ZR_PIXEL_BAYER_RG8},
+         kNotStarted),
       Of("estimation of BGR8",
          Estimation{.rectangles = {inside}, .count = 1000, .pixelType = ZR_PIXEL_BGR8}, kPixelType),
 
